@@ -8,3 +8,10 @@ sono_add_test(test_playback
   LABELS playback gui
   TIMEOUT 600)
 
+
+sono_add_test(test_playback_stress
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_playback_stress.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_board sono_test_audio_support
+  LABELS playback gui
+  TIMEOUT 1500)
