@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
 #include "editors/U_Opcoes.h"
 #include "i18n/DialogTexts.h"

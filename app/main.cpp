@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/ShutdownGuard.h"
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // prints the rebuild time (best and median of several runs) and the time
 // per button, so the growth can be read off.
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/SystemServices.h"
 #include "board/U_QuadroBotoes.h"
 #include "platform/pe/PeWriter.h"

@@ -5,7 +5,7 @@
 //
 //   bench_database [rounds]
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "platform/firebird/FbError.h"
 #include "platform/text/CodePage.h"
 #include "support/data/TestDatabase.h"

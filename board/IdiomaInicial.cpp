@@ -1,6 +1,6 @@
 #include "board/IdiomaInicial.h"
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcTranslate.h"

@@ -1,6 +1,6 @@
 #include "board/QuadroTocavel.h"
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 
 namespace sono::board {
 

@@ -1,6 +1,6 @@
 #include "board/U_QuadroBotoes.h"
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/BoardLayout.h"
 #include "platform/firebird/FbError.h"
 #include "platform/skin/SkinData.h"

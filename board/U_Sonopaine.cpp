@@ -1,6 +1,6 @@
 #include "board/U_Sonopaine.h"
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/IdiomaInicial.h"
 #include "board/Pictures.h"
 #include "board/SystemServices.h"

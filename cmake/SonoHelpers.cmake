@@ -17,11 +17,19 @@ endif()
 
 # sono_add_library(<name> SOURCES ... [LIBS ...])
 # A static library of one layer folder; headers are included as "folder/File.h"
-# from the source root.
+# from the source root. The library's include path is a folder of its own
+# that holds only a link to its source folder (at the same relative place),
+# and reaches the libraries that link it: a header of a layer the library
+# does not link is not found.
 function(sono_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} SYMBOLIC)
+  target_include_directories(${name} PUBLIC ${root})
   target_compile_options(${name} PRIVATE ${SONO_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
@@ -73,10 +81,10 @@ if(SONO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# sono_add_fuzzer(<name> SOURCES ... LIBS ... LABELS ... [CORPUS dir])
+# sono_add_fuzzer(<name> SOURCES ... LIBS ... LABELS ... [CORPUS dir-or-file ...])
 # The sources define LLVMFuzzerTestOneInput.
 function(sono_add_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "CORPUS;SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${SONO_WARNINGS})

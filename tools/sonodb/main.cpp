@@ -8,8 +8,8 @@
 // stands for the installation folder with its trailing slash. The script's
 // text is taken as UTF-8 and stored as code page 1252, like the windows do.
 
-#include "app/data/Credentials.h"
-#include "app/data/Schema.h"
+#include "data/Credentials.h"
+#include "data/Schema.h"
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FbScript.h"

@@ -1,5 +1,5 @@
 // Driver for fuzz targets in ordinary builds: feeds every file of the seed
-// corpus folders given on the command line, then a fixed, repeatable set of
+// corpus folders (or single files) given on the command line, then a fixed, repeatable set of
 // mutations of each (bit flips, truncations, splices, length fields set to
 // extremes), to the target. A crash or sanitizer report fails the test.
 
@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
   std::vector<Bytes> seeds{Bytes{}};
   for (int i = 1; i < argc; ++i) {
     std::error_code ec;
+    if (std::filesystem::is_regular_file(argv[i], ec)) {
+      std::ifstream f(argv[i], std::ios::binary);
+      seeds.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+      continue;
+    }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], ec)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream f(entry.path(), std::ios::binary);

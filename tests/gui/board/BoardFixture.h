@@ -2,7 +2,7 @@
 // A real data module over a fresh embedded database in a temporary
 // installation folder, with helpers to add profiles and buttons.
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "support/data/TestDatabase.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 // failure leaving the designed Portuguese texts.
 
 #include "app/Application.h"
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
 #include "i18n/BuiltinStrings.h"
 #include "i18n/LanguageNames.h"

@@ -2,8 +2,8 @@
 // failures, and sibling mode, against embedded databases and the loopback
 // server started by the test script.
 
-#include "app/data/ConnectionString.h"
-#include "app/data/DM_Sonopaine.h"
+#include "data/ConnectionString.h"
+#include "data/DM_Sonopaine.h"
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/data/TestDatabase.h"

@@ -2,7 +2,7 @@
 // databases: order numbers, generators, procedures, cascades, commits and
 // 1252 text, as a studio would meet them.
 
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "platform/firebird/FbError.h"
 #include "platform/text/CodePage.h"
 #include "support/data/TestDatabase.h"

@@ -1,7 +1,7 @@
 // The start sequence and the shutdown as the executable runs them.
 
 #include "app/Application.h"
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"

@@ -3,8 +3,8 @@
 // made from the schema in a temporary folder, the same on the loopback
 // server, and an installation folder with a BaseKyrel.ini.
 
-#include "app/data/Credentials.h"
-#include "app/data/Schema.h"
+#include "data/Credentials.h"
+#include "data/Schema.h"
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/firebird/FbTransaction.h"

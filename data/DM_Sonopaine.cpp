@@ -1,7 +1,7 @@
-#include "app/data/DM_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 
-#include "app/data/ConnectionString.h"
-#include "app/data/Credentials.h"
+#include "data/ConnectionString.h"
+#include "data/Credentials.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/ini/IniFile.h"

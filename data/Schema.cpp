@@ -1,6 +1,6 @@
-#include "app/data/Schema.h"
+#include "data/Schema.h"
 
-#include "app/data/Credentials.h"
+#include "data/Credentials.h"
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbScript.h"
 #include "platform/firebird/FbTransaction.h"
