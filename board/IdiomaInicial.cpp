@@ -1,17 +1,16 @@
 #include "board/IdiomaInicial.h"
 
-#include "data/DM_Sonopaine.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <exception>
+
 #include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcTranslate.h"
 #include "i18n/LcUnit.h"
 #include "platform/text/FileLookup.h"
-
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
-
-#include <exception>
 
 namespace sono::board {
 namespace {
@@ -55,11 +54,11 @@ void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquiv
   }
 }
 
-void IdiomaInicial(TFrmSonopaine& janela) noexcept {
+void IdiomaInicial(TFrmSonopaine& janela, TDM& dm) noexcept {
   try {
     QString idiomaSalvo;
-    if (DM && DM->TB_Configuracao->active() && !DM->TB_Configuracao->isEmpty())
-      idiomaSalvo = DM->TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).asString();
+    if (dm.TB_Configuracao->active() && !dm.TB_Configuracao->isEmpty())
+      idiomaSalvo = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).asString();
     CarregarIdioma(janela.CBIdiomas, &janela, arquivoIdioma(janela.pastaPrograma()), idiomaSalvo);
   } catch (const std::exception& e) {
     qWarning("Language at start-up: %s", e.what());

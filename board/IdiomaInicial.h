@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QWidget;
+class TDM;
 class TFrmSonopaine;
 
 namespace sono::board {
@@ -24,6 +25,6 @@ void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquiv
 
 // The same for the main window, with its installation folder and the
 // configuration row's CFG_IDIOMA.
-void IdiomaInicial(TFrmSonopaine& janela) noexcept;
+void IdiomaInicial(TFrmSonopaine& janela, TDM& dm) noexcept;
 
 }  // namespace sono::board

@@ -1,16 +1,17 @@
 #include "board/U_QuadroBotoes.h"
 
-#include "data/DM_Sonopaine.h"
-#include "board/BoardLayout.h"
-#include "platform/firebird/FbError.h"
-#include "platform/skin/SkinData.h"
-#include "platform/text/FileLookup.h"
-#include "platform/widgets/Dialogs.h"
-
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QScrollBar>
+
+#include "board/BoardLayout.h"
+#include "data/DM_Sonopaine.h"
+#include "platform/firebird/FbError.h"
+#include "platform/skin/SkinData.h"
+#include "platform/text/FileLookup.h"
+#include "platform/text/ShortCut.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace sono::board {
 
@@ -32,12 +33,13 @@ widgets::TImageList* novaListaIcones(QObject* parent) {
 
 }  // namespace
 
-TQuadroBotoes::TQuadroBotoes(QWidget* painel, const QString& pastaPrograma, QObject* parent)
+TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaPrograma, QObject* parent)
     : QObject(parent),
       PanelSonopaine(painel),
       ImageBotoes(novaListaIcones(this)),
       ImageSeq(novaListaIcones(this)),
       AL(new widgets::TActionList(painel, this)),
+      dm_(dm),
       painel_(painel),
       pastaPrograma_(pastaPrograma) {
   ImageBotoes->setObjectName(QStringLiteral("ImageBotoes"));
@@ -46,20 +48,16 @@ TQuadroBotoes::TQuadroBotoes(QWidget* painel, const QString& pastaPrograma, QObj
   connect(AL, &widgets::TActionList::executed, this, &TQuadroBotoes::acaoExecutada);
   painel->installEventFilter(this);
   criarQuadro();
-  if (DM) {
-    // A rebuild put off while a button row was being edited runs when the
-    // edit ends.
-    // Queued: the dataset reports the end of an edit before its post has
-    // been applied, and the rebuild closes it.
-    connect(
-        DM->Q_Sonopaine, &fb::FbDataset::stateChanged, this,
-        [this] {
-          if (pendente_ && DM && DM->Q_Sonopaine->state() != DatasetState::Edit &&
-              DM->Q_Sonopaine->state() != DatasetState::Insert)
-            MontarBotoes();
-        },
-        Qt::QueuedConnection);
-  }
+  // A rebuild put off while a button row was being edited runs when the
+  // edit ends. Queued: the dataset reports the end of an edit before its
+  // post has been applied, and the rebuild closes it.
+  connect(
+      dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this,
+      [this] {
+        const DatasetState s = dm_.Q_Sonopaine->state();
+        if (pendente_ && s != DatasetState::Edit && s != DatasetState::Insert) MontarBotoes();
+      },
+      Qt::QueuedConnection);
 }
 
 TQuadroBotoes::~TQuadroBotoes() {
@@ -119,8 +117,7 @@ void TQuadroBotoes::criarQuadro() {
 int TQuadroBotoes::larguraQuadro() const { return Sonopaine ? Sonopaine->width() : 0; }
 
 int TQuadroBotoes::tamanhoPerfil() const {
-  if (!DM) return 0;
-  fb::FbDataset* p = DM->Q_PerfilBotoes;
+  fb::FbDataset* p = dm_.Q_PerfilBotoes;
   if (!p->active() || p->isEmpty() || p->fieldIndex(QStringLiteral("PBO_TAMANHO")) < 0) return 0;
   return p->fieldByName(QStringLiteral("PBO_TAMANHO")).asInteger();
 }
@@ -129,37 +126,30 @@ int TQuadroBotoes::colunasAtuais() const { return colunasDoQuadro(larguraQuadro(
 
 void TQuadroBotoes::PrepararTabelasBotoes(int n) {
   Botoes.clear();
-  Barras.clear();
-  Arquivos.clear();
-  Saidas.clear();
-  Temporizadores.clear();
+  Posicoes.clear();
   Linhas.clear();
   AL->clear();
   Botoes.resize(n);
-  Barras.resize(n);
-  Arquivos.resize(n);
-  Saidas.resize(n);
-  Temporizadores.resize(n);
+  Posicoes.resize(n);
   Linhas.resize(n);
   for (int i = 0; i < n; ++i) AL->add(QStringLiteral("Action%1").arg(i + 1));
 }
 
 void TQuadroBotoes::CarregarIconesSequencia() {
-  if (!fonteIcones_) return;
   const QString lib = text::findCaseInsensitive(pastaPrograma_, QStringLiteral("IconList.dll"));
   if (!QFileInfo(lib).isFile()) return;
-  for (int i = 0; i < 20; ++i) ImageSeq->add(fonteIcones_(lib, i));
+  for (int i = 0; i < 20; ++i) ImageSeq->add(icones_.icon(lib, i));
 }
 
 int TQuadroBotoes::AdicionarIcone(const QString& arquivo, int indice, widgets::TImageList* lista) {
-  if (!fonteIcones_ || indice < 0) return -1;
-  return lista->add(fonteIcones_(arquivo, indice));
+  if (indice < 0) return -1;
+  return lista->add(icones_.icon(arquivo, indice));
 }
 
 void TQuadroBotoes::MontarBotoes() {
   if (montando_) return;
-  fb::FbDataset* q = DM ? DM->Q_Sonopaine : nullptr;
-  if (q && (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert)) {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert) {
     pendente_ = true;
     return;
   }
@@ -177,7 +167,7 @@ void TQuadroBotoes::MontarBotoes() {
   try {
     // Without an open profile list (no INI file, no connection) there is
     // no current profile, and so no buttons: the board stays empty.
-    if (q && DM->Q_PerfilBotoes->active()) {
+    if (dm_.Q_PerfilBotoes->active()) {
       q->close();
       q->open();
       q->fetchAll();
@@ -209,7 +199,7 @@ void TQuadroBotoes::MontarBotoes() {
 }
 
 void TQuadroBotoes::CriarBotao(int i, int colunas) {
-  fb::FbDataset* q = DM->Q_Sonopaine;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
   auto* b = new TRSpeedButton(conteudo_);
   b->setObjectName(QStringLiteral("Botao%1").arg(i + 1));
   b->setProperty(kIndiceProperty, i);
@@ -224,9 +214,9 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
 
   const QString descricao = q->fieldByName(QStringLiteral("BT_DESCRICAO")).asString();
   b->setCaption(QuebrarLegenda(descricao, tamanhoDoBotao(larguraQuadro(), colunas) / kPixelsPorCaractere));
-  const bool modoIrmao = DM->ConectaKyrelPlay == QLatin1String("S");
+  const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
   b->setHint(alvoDoBotao(q->fieldByName(QStringLiteral("BT_ARQUIVO")).asString(), descricao, modoIrmao,
-                         DM->ServidorKyrelPlay));
+                         dm_.ServidorKyrelPlay));
   b->setTag(0);
   connect(b, &QAbstractButton::clicked, this, [this, b] { emit botaoClicado(b); });
   connect(b, &QWidget::customContextMenuRequested, this,
@@ -250,7 +240,7 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
 
   if (QAction* a = AL->action(i)) {
     const QString atalho = q->fieldByName(QStringLiteral("BT_ATALHO")).asString();
-    const QKeyCombination k = leitorAtalho_ && !atalho.isEmpty() ? leitorAtalho_(atalho) : QKeyCombination();
+    const QKeyCombination k = atalho.isEmpty() ? QKeyCombination() : text::textToShortCut(atalho);
     if (k.key() != Qt::Key_unknown && k.key() != 0) a->setShortcut(QKeySequence(k));
   }
   b->show();
@@ -265,7 +255,7 @@ void TQuadroBotoes::PosicionarBotoes(int colunas) {
     TRSpeedButton* b = Botoes[i];
     if (!b) continue;
     b->setGeometry(QRect(posicaoDoBotao(i, c, tamanho), QSize(tamanho, tamanho)));
-    if (widgets::TGauge* g = Barras.value(i)) {
+    if (widgets::TGauge* g = Posicoes[i].barra) {
       // A gauge may sit on the button itself or beside it on the board.
       const QRect base = g->parentWidget() == b ? QRect(QPoint(0, 0), b->size()) : b->geometry();
       g->setGeometry(widgets::gaugeGeometry(base));
@@ -289,9 +279,17 @@ int TQuadroBotoes::indiceDe(const QObject* o) const {
       if (i >= 0 && i < Botoes.size() && Botoes[i] == p) return i;
     }
   }
-  for (int i = 0; i < Barras.size(); ++i)
-    if (Barras[i] == o) return i;
+  for (int i = 0; i < Posicoes.size(); ++i)
+    if (Posicoes[i].barra == o) return i;
   return -1;
 }
+
+TRSpeedButton* TQuadroBotoes::botao(int i) const { return i >= 0 && i < Botoes.size() ? Botoes[i].data() : nullptr; }
+
+playback::TPosicaoTocavel* TQuadroBotoes::posicao(int i) {
+  return i >= 0 && i < Posicoes.size() ? &Posicoes[i] : nullptr;
+}
+
+QString TQuadroBotoes::loop(int i) const { return i >= 0 && i < Linhas.size() ? Linhas[i].loop : QString(); }
 
 }  // namespace sono::board

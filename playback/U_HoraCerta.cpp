@@ -25,24 +25,29 @@ TGravacoesHora GravacoesHora(const QTime& hora) {
   return g;
 }
 
-THoraCerta::THoraCerta(const QString& pastaPrograma, bool* minutoPendente)
-    : pasta_(pastaPrograma), minutoPendente_(minutoPendente) {}
+THoraCerta::THoraCerta(const QString& pastaPrograma, std::function<void()> aoMudar)
+    : pasta_(pastaPrograma), aoMudar_(std::move(aoMudar)) {}
+
+void THoraCerta::setMinutoPendente(bool on) {
+  minutoPendente_ = on;
+  if (aoMudar_) aoMudar_();
+}
 
 QString THoraCerta::caminho(const QString& relativo) const { return text::findCaseInsensitive(pasta_, relativo); }
 
 bool THoraCerta::existe(const QString& relativo) const { return QFileInfo(caminho(relativo)).isFile(); }
 
 bool THoraCerta::minutoPendenteDe(const QObject* saida) const {
-  return *minutoPendente_ && saida && saidaMinuto_ == saida;
+  return minutoPendente_ && saida && saidaMinuto_ == saida;
 }
 
 void THoraCerta::esquecerMinuto() {
-  *minutoPendente_ = false;
   saidaMinuto_ = nullptr;
+  setMinutoPendente(false);
 }
 
 void THoraCerta::TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida) {
-  if (!*minutoPendente_) {
+  if (!minutoPendente_) {
     horaPedida_ = agora();
     const TGravacoesHora g = GravacoesHora(horaPedida_);
     for (const QString& nome : g.combinada) {
@@ -51,8 +56,8 @@ void THoraCerta::TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida) {
         return;
       }
     }
-    *minutoPendente_ = true;
     saidaMinuto_ = saida;
+    setMinutoPendente(true);
     // The hour recording may end inside its own start (a file without
     // audio), and that end speaks the minute at once.
     TocarArquivo(caminho(existe(g.hora[0]) ? g.hora[0] : g.hora[1]), leitor, saida);

@@ -32,9 +32,9 @@ class THoraCerta {
  public:
   using Relogio = std::function<QTime()>;
 
-  // `pastaPrograma` holds the Horas folder; `minutoPendente` is the
-  // window's MinutoPendente flag.
-  THoraCerta(const QString& pastaPrograma, bool* minutoPendente);
+  // `pastaPrograma` holds the Horas folder; `aoMudar` is called whenever
+  // MinutoPendente is set or cleared.
+  THoraCerta(const QString& pastaPrograma, std::function<void()> aoMudar = {});
 
   void setRelogio(Relogio r) { relogio_ = std::move(r); }
   QTime agora() const { return relogio_ ? relogio_() : QTime::currentTime(); }
@@ -49,13 +49,19 @@ class THoraCerta {
   bool minutoPendenteDe(const QObject* saida) const;
   // Drops a pending minute (its output is gone).
   void esquecerMinuto();
+  // MinutoPendente: an hour part has been started and its minute part is
+  // still to come.
+  bool minutoPendente() const { return minutoPendente_; }
 
  private:
   QString caminho(const QString& relativo) const;
   bool existe(const QString& relativo) const;
 
+  void setMinutoPendente(bool on);
+
   QString pasta_;
-  bool* minutoPendente_;
+  std::function<void()> aoMudar_;
+  bool minutoPendente_ = false;
   Relogio relogio_;
   QPointer<TMMWaveOut> saidaMinuto_;
   // The minute of the press: the minute said belongs to the hour said,

@@ -4,6 +4,8 @@
 // has ended. A sequence lives only on the current board: every rebuild
 // ends it and removes the marks.
 
+#include <functional>
+
 #include "playback/QuadroTocavel.h"
 
 namespace sono::playback {
@@ -12,7 +14,14 @@ class TEsperaModal;
 
 class TSequencia {
  public:
-  TSequencia(IQuadroTocavel& quadro, const TJanelaTocador& janela, TEsperaModal& espera);
+  // `aoMudar` is called whenever SequenciaTocando or QtdSequencia is set.
+  TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, TEsperaModal& espera,
+             std::function<void()> aoMudar = {});
+
+  // SequenciaTocando: the sequence is being played.
+  bool tocando() const { return tocando_; }
+  // QtdSequencia: how many buttons are marked into it.
+  int quantidade() const { return quantidade_; }
 
   // The marking step: an unmarked button takes the next place and shows
   // that place's icon (none above the twentieth); a marked one keeps its
@@ -24,12 +33,23 @@ class TSequencia {
   // pressed, or the board rebuilt after the last one.
   void Continuar(widgets::TRSpeedButton* botao);
 
+  // The board is being rebuilt: the marks go with the old buttons.
+  void QuadroMontando();
+  // The board has been rebuilt: the controls are idle again, the sequence
+  // stopped ("Marcar sequência" keeps its state).
+  void QuadroMontado();
+
  private:
   void clicarLugar(int lugar);
+  void setTocando(bool on);
+  void setQuantidade(int n);
 
   IQuadroTocavel& quadro_;
-  TJanelaTocador janela_;
+  TControlesSequencia controles_;
   TEsperaModal& espera_;
+  std::function<void()> aoMudar_;
+  bool tocando_ = false;
+  int quantidade_ = 0;
 };
 
 }  // namespace sono::playback

@@ -5,7 +5,7 @@ sono_add_test(test_board
 
 sono_add_test(test_main_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_mainwindow.cpp ${CMAKE_CURRENT_LIST_DIR}/board/BoardFixture.h
-  LIBS sono_board
+  LIBS sono_app
   LABELS board gui)
 
 sono_add_test(test_board_widgets

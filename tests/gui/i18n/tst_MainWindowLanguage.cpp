@@ -3,9 +3,13 @@
 // CFG_IDIOMA chosen without regard to case, the window translated, and every
 // failure leaving the designed Portuguese texts.
 
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
 #include "app/Application.h"
-#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "i18n/BuiltinStrings.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcUnit.h"
@@ -13,10 +17,6 @@
 #include "platform/widgets/Dialogs.h"
 #include "support/LanguageFiles.h"
 #include "support/data/TestDatabase.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QtTest>
 
 using namespace sono;
 
@@ -104,15 +104,10 @@ class TestMainWindowLanguage : public QObject {
       folder.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(db) + "\r\n");
       if (!arquivo.isNull()) testing::writeFile(QDir(folder.path()), nome, arquivo);
       dm = std::make_unique<TDM>(folder.path());
-      DM = dm.get();
-      DM->DataModuleCreate();
-      DM->TB_Configuracao->edit();
-      DM->TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).setString(idioma);
-      DM->TB_Configuracao->post();
-    }
-    ~Instalacao() {
-      DM = nullptr;
-      dm.reset();
+      dm->DataModuleCreate();
+      dm->TB_Configuracao->edit();
+      dm->TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).setString(idioma);
+      dm->TB_Configuracao->post();
     }
   };
 
@@ -151,7 +146,7 @@ class TestMainWindowLanguage : public QObject {
     QFETCH(QStringList, esperado);
     dialogs::ScopedResponder answers;
     Instalacao inst(idioma, arquivo, nome);
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(textos(w), esperado);
@@ -166,7 +161,7 @@ class TestMainWindowLanguage : public QObject {
   void listsTheFileLanguagesByName() {
     dialogs::ScopedResponder answers;
     Instalacao inst(i18n::LcLanguageName(3082), readShipped(), nomeDoArquivo());
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     QStringList nomes;
     QList<qint32> ids;
     for (int i = 0; i < w.CBIdiomas->count(); ++i) {
@@ -210,7 +205,7 @@ class TestMainWindowLanguage : public QObject {
                        "BEditarPerfil-Caption = Edit Profile\n"));
     dialogs::ScopedResponder answers;
     Instalacao inst(i18n::LcLanguageName(1033), lcfc::buildLanguageFile({pt, en}), nomeDoArquivo());
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     QCOMPARE(w.BEditarPerfil->text(), QStringLiteral("Edit Profile"));
     QCOMPARE(w.BOpcoes->text(), QStringLiteral("Opções"));
     QVERIFY(answers.asked().isEmpty());

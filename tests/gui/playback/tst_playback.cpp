@@ -97,10 +97,10 @@ class TestPlayback : public QObject {
     clicar(e.b(0));
     QVERIFY(e.ativo(0));
     QVERIFY(e.tocando(0));
-    widgets::TGauge* g = e.q().Barras[0];
+    widgets::TGauge* g = e.barra(0);
     QCOMPARE(g->geometry(), widgets::gaugeGeometry(QRect(QPoint(0, 0), e.b(0)->size())));
     QVERIFY(g->isVisible());
-    QCOMPARE(e.q().Temporizadores[0]->interval(), 30);
+    QCOMPARE(e.q().Posicoes[0].temporizador->interval(), 30);
     QTRY_VERIFY(g->progress() >= 50);
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 5000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -115,18 +115,18 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 1000);
-    QPointer<TMMAudioFile> primeiro = e.q().Arquivos[0].data();
+    QTRY_VERIFY(e.arquivo(0)->position() >= 1000);
+    QPointer<TMMAudioFile> primeiro = e.arquivo(0);
     clicar(e.b(0));
-    QVERIFY(!e.q().Barras[0]->isVisible());  // a stopping button hides its gauge
-    QVERIFY(!e.q().Saidas[0]->looping());
+    QVERIFY(!e.barra(0)->isVisible());  // a stopping button hides its gauge
+    QVERIFY(!e.saida(0)->looping());
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     QTest::qWait(300);
     clicar(e.b(0));
     QVERIFY(e.tocando(0));
-    QVERIFY(e.q().Arquivos[0] != primeiro);
-    QVERIFY(e.q().Arquivos[0]->position() < 500);  // from the beginning
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 1000);
+    QVERIFY(e.arquivo(0) != primeiro);
+    QVERIFY(e.arquivo(0)->position() < 500);  // from the beginning
+    QTRY_VERIFY(e.arquivo(0)->position() >= 1000);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -148,7 +148,7 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 800);
+    QTRY_VERIFY(e.arquivo(0)->position() >= 800);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -163,11 +163,11 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 1000);
-    const qint64 p1 = e.q().Arquivos[0]->position();
+    QTRY_VERIFY(e.arquivo(0)->position() >= 1000);
+    const qint64 p1 = e.arquivo(0)->position();
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0] && e.q().Arquivos[0]->position() >= p1 + 300);
-    const qint64 p2 = e.q().Arquivos[0]->position();
+    QTRY_VERIFY(e.arquivo(0) && e.arquivo(0)->position() >= p1 + 300);
+    const qint64 p2 = e.arquivo(0)->position();
     clicar(e.b(0));
     QVERIFY(e.ativo(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
@@ -195,7 +195,7 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QCOMPARE(e.q().Saidas[0]->looping(), repete);
+    QCOMPARE(e.saida(0)->looping(), repete);
     QTest::qWait(1500);
     QCOMPARE(e.tocando(0), repete);
     if (repete) {
@@ -221,19 +221,19 @@ class TestPlayback : public QObject {
     clicar(e.b(0));
     clicar(e.b(1));
     QVERIFY(e.tocando(0) && e.tocando(1));
-    QVERIFY(e.q().Barras[0] != e.q().Barras[1]);
-    QCOMPARE(e.q().Barras[0]->parentWidget(), e.b(0));
-    QCOMPARE(e.q().Barras[1]->parentWidget(), e.b(1));
-    QTRY_VERIFY(e.q().Arquivos[1]->position() >= 1200);
-    QVERIFY(e.q().Barras[0]->progress() > 0 && e.q().Barras[1]->progress() > 0);
+    QVERIFY(e.barra(0) != e.barra(1));
+    QCOMPARE(e.barra(0)->parentWidget(), e.b(0));
+    QCOMPARE(e.barra(1)->parentWidget(), e.b(1));
+    QTRY_VERIFY(e.arquivo(1)->position() >= 1200);
+    QVERIFY(e.barra(0)->progress() > 0 && e.barra(1)->progress() > 0);
     // Resizing moves the buttons; each gauge stays on its button's lower edge.
     const QRect antes = e.b(1)->geometry();
     e.w->resize(500, 600);
     QCoreApplication::processEvents();
     QVERIFY(e.b(1)->geometry() != antes);
     for (int i : {0, 1}) {
-      QCOMPARE(e.q().Barras[i]->geometry(), widgets::gaugeGeometry(QRect(QPoint(0, 0), e.b(i)->size())));
-      QVERIFY(e.q().Barras[i]->isVisible());
+      QCOMPARE(e.barra(i)->geometry(), widgets::gaugeGeometry(QRect(QPoint(0, 0), e.b(i)->size())));
+      QVERIFY(e.barra(i)->isVisible());
     }
     clicar(e.b(0));
     clicar(e.b(1));
@@ -268,9 +268,9 @@ class TestPlayback : public QObject {
       QTest::qWait(300);
     } else {
       QVERIFY(e.tocando(1));
-      QTRY_VERIFY(e.q().Arquivos[1]->position() >= 800);
+      QTRY_VERIFY(e.arquivo(1)->position() >= 800);
       QTest::keyClick(e.w.get(), Qt::Key_F, Qt::ControlModifier);
-      QVERIFY(!e.q().Barras[1]->isVisible());
+      QVERIFY(!e.barra(1)->isVisible());
       QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     }
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -375,10 +375,10 @@ class TestPlayback : public QObject {
     clicar(e.w->BPlaySeq);
     clicar(e.b(2));
     QVERIFY(e.tocando(0) && e.tocando(2));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 500);
+    QTRY_VERIFY(e.arquivo(0)->position() >= 500);
     clicar(e.w->BPlaySeq);
     QVERIFY(!e.w->SequenciaTocando);
-    QVERIFY(!e.q().Barras[0]->isVisible() && !e.q().Barras[2]->isVisible());
+    QVERIFY(!e.barra(0)->isVisible() && !e.barra(2)->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     QTest::qWait(200);
     QVERIFY(e.ocioso());  // B was not handed over to
@@ -415,7 +415,7 @@ class TestPlayback : public QObject {
     QCOMPARE(e.b(2)->tag(), 3);
     QVERIFY(!e.ativo(2));
     // Pressing the sounding sequence button fades it; its end hands over.
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 800);
+    QTRY_VERIFY(e.arquivo(0)->position() >= 800);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(velho.isNull(), 5000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -432,13 +432,13 @@ class TestPlayback : public QObject {
     QVERIFY(recA.start());
     QVERIFY(recB.start());
     clicar(e.b(0));
-    fb::FbDataset* cfg = DM->TB_Configuracao;
+    fb::FbDataset* cfg = e.f.dm().TB_Configuracao;
     cfg->edit();
     cfg->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).setInteger(segundo);
     cfg->post();
     clicar(e.b(1));
-    QCOMPARE(e.q().Saidas[0]->deviceID(), dispositivo_);
-    QCOMPARE(e.q().Saidas[1]->deviceID(), segundo);
+    QCOMPARE(e.saida(0)->deviceID(), dispositivo_);
+    QCOMPARE(e.saida(1)->deviceID(), segundo);
     QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(1), 5000);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
@@ -570,7 +570,7 @@ class TestPlayback : public QObject {
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(!e.w->MinutoPendente, 3000);
     QVERIFY(e.tocando(0));
-    QVERIFY(!e.q().Barras[0]->isVisible());  // the gauge keeps its visibility
+    QVERIFY(!e.barra(0)->isVisible());  // the gauge keeps its visibility
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int hora = inicioDoTom(a, 500), minuto = inicioDoTom(a, 700);
@@ -627,8 +627,7 @@ class TestPlayback : public QObject {
     QVERIFY(e.tocando(0) && e.tocando(2) && e.tocando(3));
     QVERIFY(e.w->MinutoPendente);
     QList<QPointer<QObject>> vivos;
-    for (int i : {0, 2, 3})
-      vivos << QPointer<QObject>(e.q().Saidas[i].data()) << QPointer<QObject>(e.q().Arquivos[i].data());
+    for (int i : {0, 2, 3}) vivos << QPointer<QObject>(e.saida(i)) << QPointer<QObject>(e.arquivo(i));
     e.q().MontarBotoes();
     for (const auto& o : vivos) QVERIFY(o.isNull());  // destroyed at once
     QVERIFY(e.ocioso());

@@ -73,7 +73,7 @@ class TestPlaybackStress : public QObject {
     e.w.reset();
     e.f.stop();
     TDM& dm = e.f.start();
-    e.w = std::make_unique<TFrmSonopaine>(nullptr, dm.folder(), dm.sd1);
+    e.w = app::criarJanelaPrincipal(dm, dm.folder());
     e.w->resize(900, 600);
     e.w->show();
     QCoreApplication::processEvents();
