@@ -47,6 +47,11 @@ void FbField::setValue(const FbValue& v) {
   } else if (!isInteger() && v.isInteger()) {
     stored = FbValue(v.toBytes());
   }
+  // A text longer than its column is cut to the column's size, as the
+  // database would refuse it whole.
+  const FbColumn& c = ds_->columns_[index_];
+  if (c.isText() && c.length > 0 && stored.isBytes() && stored.toBytes().size() > qsizetype(c.length))
+    stored = FbValue(stored.toBytes().left(qsizetype(c.length)));
   ds_->setCurrentValue(index_, stored);
 }
 
