@@ -3,6 +3,7 @@
 #include "board/ComandosBotao.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
+#include "editors/U_Botao.h"
 #include "editors/U_Opcoes.h"
 #include "playback/U_TocarBotoes.h"
 
@@ -49,7 +50,14 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
 
-  new board::TComandosBotao(dm, *janela);
+  auto* comandos = new board::TComandosBotao(dm, *janela);
+  const QString pastaPrograma = janela->pastaPrograma();
+  comandos->setEditor([&dm, pastaPrograma, quadro](QWidget* parent, const QString& modo) {
+    auto editor = std::make_unique<TFrmBotoes>(
+        dm, pastaPrograma, [quadro] { quadro->MontarBotoes(); }, parent);
+    editor->Modo = modo;
+    return editor;
+  });
   janela->setJanelaOpcoes([](QWidget* parent) { return std::make_unique<TFrmOpcoes>(parent); });
   return janela;
 }

@@ -1,7 +1,10 @@
 #include "board/ComandosBotao.h"
 
+#include <QDir>
+
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
+#include "data/NovoBotao.h"
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbTransaction.h"
 #include "platform/widgets/Dialogs.h"
@@ -20,6 +23,20 @@ TComandosBotao::TComandosBotao(TDM& dm, TFrmSonopaine& janela) : QObject(&janela
   connect(janela.AlterarBoto1, &QAction::triggered, this, &TComandosBotao::AlterarBoto1Click);
   connect(janela.AlterarPosio1, &QAction::triggered, this, &TComandosBotao::AlterarPosio1Click);
   connect(janela.AdicionarBoto1, &QAction::triggered, this, &TComandosBotao::AdicionarBoto1Click);
+  connect(janela.quadro(), &TQuadroBotoes::arquivosSoltos, this, [this](const QStringList& arquivos) {
+    try {
+      AdicionarArquivos(arquivos);
+    } catch (const std::exception& e) {
+      dialogs::showException(e, &janela_);
+    }
+  });
+  connect(janela.quadro(), &TQuadroBotoes::botaoSolto, this, [this](int de, int para) {
+    try {
+      MoverBotao(de, para + 1);
+    } catch (const std::exception& e) {
+      dialogs::showException(e, &janela_);
+    }
+  });
 }
 
 void TComandosBotao::setEditor(FabricaEditor f) { editor_ = std::move(f); }
@@ -102,6 +119,42 @@ void TComandosBotao::MoverBotao(int indice, int lugar) {
 
   q->close();
   q->open();
+  janela_.quadro()->MontarBotoes();
+}
+
+}  // namespace sono::board
+
+namespace sono::board {
+
+void TComandosBotao::AdicionarArquivos(const QStringList& arquivos) {
+  fb::FbDataset* perfis = dm_.Q_PerfilBotoes;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  // Without a current profile there is nowhere to put a button.
+  if (arquivos.isEmpty() || !perfis->active() || perfis->isEmpty() || !q->active()) return;
+  const fb::FbValue perfil = perfis->fieldByName(QStringLiteral("PBO_CODIGO")).value();
+  const QString icone = data::arquivoIconePadrao(janela_.pastaPrograma());
+  const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
+  try {
+    for (const QString& arquivo : arquivos) {
+      q->append();
+      const QString caminho = QDir::toNativeSeparators(arquivo);
+      q->fieldByName(QStringLiteral("BT_ARQUIVO"))
+          .setString(modoIrmao ? data::copiarParaKyrelPlay(dm_, caminho) : caminho);
+      q->fieldByName(QStringLiteral("BT_DESCRICAO")).setString(data::descricaoDoArquivo(arquivo));
+      q->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
+      q->fieldByName(QStringLiteral("BT_TIPO")).setString(QStringLiteral("E"));
+      q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).setString(icone);
+      q->fieldByName(QStringLiteral("BT_INDEXICONE")).setInteger(data::kIndiceIconePadrao);
+      q->fieldByName(QStringLiteral("PBO_CODIGO")).setValue(perfil);
+      q->post();
+    }
+  } catch (...) {
+    // What was saved stays; the button being made is dropped.
+    q->cancel();
+    if (q->updatesPending()) q->cancelUpdates();
+    janela_.quadro()->MontarBotoes();
+    throw;
+  }
   janela_.quadro()->MontarBotoes();
 }
 

@@ -16,6 +16,8 @@ class TFrmSonopaine;
 namespace sono::board {
 
 class TComandosBotao : public QObject {
+  // Drops and drags on the board come here too: files dropped become
+  // buttons, a button dragged with Ctrl onto another moves to its place.
   Q_OBJECT
  public:
   // The button editor for a mode, "Inserir" or "Alterar"; a new window for
@@ -35,6 +37,9 @@ class TComandosBotao : public QObject {
   // Moves the button at board index `indice` to board place `lugar`
   // (1-based; past the end means last) and rebuilds the board.
   void MoverBotao(int indice, int lugar);
+  // One new button per file, at the end of the current profile, described
+  // and iconed as the editor would make it; then the board is rebuilt.
+  void AdicionarArquivos(const QStringList& arquivos);
 
  private:
   // Board index of the button the menu was opened over; -1 for none.

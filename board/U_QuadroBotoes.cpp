@@ -1,8 +1,11 @@
 #include "board/U_QuadroBotoes.h"
 
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include "board/BoardLayout.h"
@@ -21,6 +24,8 @@ using widgets::TRSpeedButton;
 namespace {
 
 const char kIndiceProperty[] = "indiceQuadro";
+// A board button dragged within its board: its board index.
+const char kMimeBotao[] = "application/x-sonopaine-botao";
 // The image lists' background: the colour the icons were designed on.
 const QColor kFundoIcones(0xD8, 0xE9, 0xEC);
 
@@ -69,7 +74,58 @@ TQuadroBotoes::~TQuadroBotoes() {
 
 bool TQuadroBotoes::eventFilter(QObject* watched, QEvent* e) {
   if (watched == PanelSonopaine && e->type() == QEvent::Resize) ajustarAoPainel();
+  switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (tratarArraste(watched, e)) return true;
+      break;
+    default:
+      break;
+  }
   return QObject::eventFilter(watched, e);
+}
+
+void TQuadroBotoes::iniciarArraste(TRSpeedButton* botao) {
+  const int i = indiceDe(botao);
+  if (i < 0) return;
+  auto* dados = new QMimeData;
+  dados->setData(QLatin1String(kMimeBotao), QByteArray::number(i));
+  auto* drag = new QDrag(botao);
+  drag->setMimeData(dados);
+  drag->setPixmap(botao->grab().scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  drag->exec(Qt::MoveAction);
+}
+
+bool TQuadroBotoes::tratarArraste(QObject* alvo, QEvent* e) {
+  auto* d = static_cast<QDropEvent*>(e);
+  const QMimeData* m = d->mimeData();
+  if (!m) return false;
+  QStringList arquivos;
+  if (m->hasUrls()) {
+    for (const QUrl& u : m->urls())
+      if (u.isLocalFile() && QFileInfo(u.toLocalFile()).isFile()) arquivos << u.toLocalFile();
+  }
+  const int para = qobject_cast<TRSpeedButton*>(alvo) ? indiceDe(alvo) : -1;
+  bool ok = false;
+  const int de = m->hasFormat(QLatin1String(kMimeBotao)) ? m->data(QLatin1String(kMimeBotao)).toInt(&ok) : -1;
+  const bool movendo = ok && de >= 0 && de < Botoes.size() && para >= 0 && para != de;
+  if (arquivos.isEmpty() && !movendo) {
+    e->ignore();
+    return e->type() != QEvent::Drop;
+  }
+  d->setDropAction(movendo ? Qt::MoveAction : Qt::CopyAction);
+  d->accept();
+  if (e->type() != QEvent::Drop) return true;
+  // Handled from the event loop: both end in a rebuild, which destroys the
+  // button the drop landed on.
+  if (movendo)
+    QMetaObject::invokeMethod(
+        this, [this, de, para] { emit botaoSolto(de, para); }, Qt::QueuedConnection);
+  else
+    QMetaObject::invokeMethod(
+        this, [this, arquivos] { emit arquivosSoltos(arquivos); }, Qt::QueuedConnection);
+  return true;
 }
 
 void TQuadroBotoes::ajustarAoPainel() {
@@ -98,6 +154,11 @@ void TQuadroBotoes::criarQuadro() {
   conteudo_->setObjectName(QStringLiteral("SonopaineConteudo"));
   conteudo_->setContextMenuPolicy(Qt::CustomContextMenu);
   sb->setWidget(conteudo_);
+  // Audio files dropped anywhere on the board become buttons.
+  for (QWidget* w : {static_cast<QWidget*>(conteudo_), sb->viewport()}) {
+    w->setAcceptDrops(true);
+    w->installEventFilter(this);
+  }
   auto emptyPopup = [this, sb](const QPoint& pos) {
     QWidget* from = qobject_cast<QWidget*>(sender());
     emit popupSolicitado(nullptr, (from ? from : sb)->mapToGlobal(pos));
@@ -218,7 +279,11 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
   b->setHint(alvoDoBotao(q->fieldByName(QStringLiteral("BT_ARQUIVO")).asString(), descricao, modoIrmao,
                          dm_.ServidorKyrelPlay));
   b->setTag(0);
+  b->setClickOnPress(true);
+  b->setAcceptDrops(true);
+  b->installEventFilter(this);
   connect(b, &QAbstractButton::clicked, this, [this, b] { emit botaoClicado(b); });
+  connect(b, &TRSpeedButton::dragRequested, this, [this, b] { iniciarArraste(b); });
   connect(b, &QWidget::customContextMenuRequested, this,
           [this, b](const QPoint& pos) { emit popupSolicitado(b, b->mapToGlobal(pos)); });
 
@@ -227,7 +292,9 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
 
   const fb::FbField arquivoIcone = q->fieldByName(QStringLiteral("BT_ARQUIVOICONE"));
   if (!arquivoIcone.isNull()) {
-    const QString arquivo = arquivoIcone.asString();
+    // Found whatever its letter case, and a library named by another
+    // system's path (C:\Kyrel\...\Icones.dll) is taken from the installation.
+    const QString arquivo = text::resolveInstallationPath(arquivoIcone.asString(), pastaPrograma_);
     if (QFileInfo(arquivo).isFile()) {
       const int icone =
           AdicionarIcone(arquivo, q->fieldByName(QStringLiteral("BT_INDEXICONE")).asInteger(), ImageBotoes);

@@ -94,6 +94,11 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   // The pop-up menu is asked for at `global`, over `botao` or (null) over
   // the empty board.
   void popupSolicitado(widgets::TRSpeedButton* botao, QPoint global);
+  // Files were dropped on the board (from a file manager).
+  void arquivosSoltos(const QStringList& arquivos);
+  // The button at board index `de` was dragged (with Ctrl) onto the one at
+  // `para`.
+  void botaoSolto(int de, int para);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -108,6 +113,8 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   int larguraQuadro() const;
   int tamanhoPerfil() const;
   void ajustarAoPainel();
+  void iniciarArraste(widgets::TRSpeedButton* botao);
+  bool tratarArraste(QObject* alvo, QEvent* e);
 
   TDM& dm_;
   QPointer<QWidget> painel_;  // the panel may go first when its window is torn down
