@@ -41,8 +41,7 @@ QString loadForLanguage(const TLcf& lcf, const TResStringRec& rec) {
     if (auto t = fileText(lcf, rec.identifier)) {
       // The 8-bit form is what the system keeps; it goes back to QString in
       // the language's own code page, so what is shown is what was converted.
-      const qint32 cp = lcf.CodePage > 0 ? lcf.CodePage : text::kDefaultCodePage;
-      return text::fromAnsi(LcToAnsi(*t, lcf.CodePage), cp);
+      return LcThroughCodePage(*t, lcf.CodePage);
     }
   }
   return text::fromAnsi(loadPlainString(rec), text::kDefaultCodePage);
@@ -52,6 +51,11 @@ QString loadForLanguage(const TLcf& lcf, const TResStringRec& rec) {
 
 QByteArray LcToAnsi(const QString& t, qint32 codePage) {
   return text::toAnsi(t, codePage > 0 ? codePage : text::kDefaultCodePage);
+}
+
+QString LcThroughCodePage(const QString& t, qint32 codePage) {
+  const qint32 cp = codePage > 0 ? codePage : text::kDefaultCodePage;
+  return text::fromAnsi(text::toAnsi(t, cp), cp);
 }
 
 const TLcf* LcCurrentLanguage() { return current().get(); }

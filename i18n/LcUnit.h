@@ -55,4 +55,8 @@ void LcReleaseLanguage();
 // it cannot hold as '?', as many bytes as the conversion makes.
 QByteArray LcToAnsi(const QString& text, qint32 codePage);
 
+// What that 8-bit form leaves of `text` once read back in the same code
+// page: the text as the language's users' system holds and shows it.
+QString LcThroughCodePage(const QString& text, qint32 codePage);
+
 }  // namespace sono::i18n
