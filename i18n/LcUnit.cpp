@@ -82,6 +82,7 @@ void LcReleaseLanguage() {
   std::unique_ptr<TLcf>& lcf = current();
   if (!lcf) return;
   lcf->Redirect.reset();
+  lcf->ToolkitTexts.reset();
   lcf.reset();  // drops the file
 }
 
@@ -139,6 +140,7 @@ qint32 LcSetLanguage(std::unique_ptr<pe::PeImage> module, qint32 langId, TLcEnum
   lcf->Module = std::move(module);
   const TLcf* raw = lcf.get();
   lcf->Redirect = std::make_unique<TProc>([raw](const TResStringRec& rec) { return loadForLanguage(*raw, rec); });
+  lcf->ToolkitTexts = std::make_unique<TLcToolkitTexts>(langId);
   current() = std::move(lcf);
   return 1;
 }
