@@ -38,10 +38,15 @@ void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquiv
     i18n::LcSetLanguage(arquivo, kPortuguesBrasil, &adicionarIdioma, CBIdiomas);
     CBIdiomas->setCurrentIndex(CBIdiomas->findData(kPortuguesBrasil));
     if (!idiomaSalvo.isEmpty()) {
-      int escolhido = -1;
-      for (int i = 0; i < CBIdiomas->count() && escolhido < 0; ++i)
-        if (CBIdiomas->itemText(i).compare(idiomaSalvo, Qt::CaseInsensitive) == 0) escolhido = i;
-      CBIdiomas->setCurrentIndex(escolhido);
+      // The saved name may come from a session in another interface
+      // language; any of the language's names selects it.
+      QList<qint32> idiomas;
+      QStringList nomes;
+      for (int i = 0; i < CBIdiomas->count(); ++i) {
+        idiomas << CBIdiomas->itemData(i).toInt();
+        nomes << CBIdiomas->itemText(i);
+      }
+      CBIdiomas->setCurrentIndex(i18n::LcFindLanguageByName(idiomaSalvo, idiomas, nomes));
     }
     // No entry selected: nothing to load, the window stays as designed.
     if (CBIdiomas->currentIndex() < 0) return;

@@ -1,7 +1,8 @@
 // The main window's language at creation, against a real database and the
 // shipped language file: the languages listed into CBIdiomas, the saved
-// CFG_IDIOMA chosen without regard to case, the window translated, and every
-// failure leaving the designed Portuguese texts.
+// CFG_IDIOMA chosen without regard to case and whatever interface language
+// saved it, the window translated, and every failure leaving the designed
+// Portuguese texts.
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +157,32 @@ class TestMainWindowLanguage : public QObject {
     QVERIFY(!w.lblConfirmacao->isVisible());
     QVERIFY(!w.CBIdiomas->isVisible());
     QVERIFY(answers.asked().isEmpty());
+  }
+
+  // A database from an existing installation names its language as the
+  // saving session offered it: in Portuguese, in English or in the
+  // language itself, whatever the interface language here.
+  void savedNameInAnyForm_data() {
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<qint32>("escolhido");
+    QTest::addColumn<QString>("opcoes");  // BOpcoes
+    QTest::addRow("English, named in Portuguese") << QString::fromUtf8("Inglês (Estados Unidos)") << 1033 << "Options";
+    QTest::addRow("English, named in English and by itself") << "English (United States)" << 1033 << "Options";
+    QTest::addRow("Spanish, named by itself") << QString::fromUtf8("Español (España)") << 3082 << "Opciones";
+    QTest::addRow("Spanish, named in English") << "Spanish (Spain)" << 3082 << "Opciones";
+  }
+  void savedNameInAnyForm() {
+    QFETCH(QString, idioma);
+    QFETCH(qint32, escolhido);
+    QFETCH(QString, opcoes);
+    dialogs::ScopedResponder answers;
+    Instalacao inst(idioma, readShipped(), nomeDoArquivo());
+    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    QVERIFY(w.CBIdiomas->currentIndex() >= 0);
+    QCOMPARE(w.CBIdiomas->currentData().toInt(), escolhido);
+    QCOMPARE(w.BOpcoes->text(), opcoes);
+    // What is listed stays the names offered here.
+    QCOMPARE(w.CBIdiomas->currentText(), i18n::LcLanguageName(escolhido));
   }
 
   void listsTheFileLanguagesByName() {
