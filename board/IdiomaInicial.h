@@ -18,8 +18,8 @@ QString arquivoIdioma(const QString& pasta);
 
 // Lists the languages of `arquivo` into `CBIdiomas` (display name, id as
 // item data), selects Portuguese (1046), or, when `idiomaSalvo` is not
-// empty, the entry of that name without regard to case (none when no entry
-// has it); loads the selected language and translates `janela`. Every
+// empty, the entry that name stands for, in whatever interface language it
+// was saved (none when no entry fits); loads the selected language and translates `janela`. Every
 // failure is swallowed: the window keeps its built-in texts.
 void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquivo, const QString& idiomaSalvo) noexcept;
 

@@ -177,7 +177,7 @@ class TestMainWindowLanguage : public QObject {
     QFETCH(QString, opcoes);
     dialogs::ScopedResponder answers;
     Instalacao inst(idioma, readShipped(), nomeDoArquivo());
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     QVERIFY(w.CBIdiomas->currentIndex() >= 0);
     QCOMPARE(w.CBIdiomas->currentData().toInt(), escolhido);
     QCOMPARE(w.BOpcoes->text(), opcoes);
