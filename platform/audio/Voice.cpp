@@ -1,5 +1,6 @@
 #include "platform/audio/Voice.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
@@ -133,6 +134,7 @@ void Voice::joinFeeder() {
 // atomics; it never waits for the callback, only sleeps while the ring is
 // full.
 void Voice::feed() {
+  pthread_setname_np(pthread_self(), "sono-feeder");
   raiseFeederPriority();
   const double seconds = double(ring_.capacity()) / double(mix_.sampleRate);
   const auto nap = std::chrono::microseconds(std::clamp<std::int64_t>(std::int64_t(seconds * 250000.0), 1000, 40000));
