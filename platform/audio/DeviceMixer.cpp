@@ -100,7 +100,9 @@ void DeviceMixer::retire(Voice* voice) {
 Voice* DeviceMixer::close(VoiceEnd why) {
   if (!stream_) return nullptr;
   closing_.store(true, std::memory_order_release);
-  Pa_AbortStream(pa(stream_));
+  // Stopped rather than aborted: the callback thread then ends by itself
+  // within a period instead of being cancelled inside the sound library.
+  Pa_StopStream(pa(stream_));
   Pa_CloseStream(pa(stream_));
   stream_ = nullptr;
   // The callback has run for the last time: what it held is ours now.

@@ -132,6 +132,16 @@ void TMMWaveOut::abortSilently() {
 
 void TMMWaveOut::voiceRetired(unsigned generation) {
   if (generation != generation_ || !voice_) return;
+  if (voice_->end() == VoiceEnd::Stopped) {
+    // Silenced from the reader's side (it closed or opened another file):
+    // that ends playing without a notification.
+    pastUnderruns_ += voice_->underruns();
+    lastTimes_ = voice_->times();
+    voice_->onRetired = nullptr;
+    voice_.reset();
+    playing_ = false;
+    return;
+  }
   // The end is announced when the device has played the last frame.
   const std::int64_t due = voice_->endDacNs();
   const std::int64_t waitNs = due > 0 ? due - sono::audio::monotonicNs() : 0;

@@ -299,6 +299,22 @@ class TestAudioMixer : public QObject {
              qPrintable(QString::number(a.toneLevel(1320, first + 200, first + 800))));
   }
 
+  void readerClosedWhilePlayingEndsWithoutNotification() {
+    MonitorRecorder rec(kDefaultSink);
+    QVERIFY(rec.start());
+    Voice v(deviceA_);
+    QVERIFY(v.play(path("long440.wav")));
+    QTRY_VERIFY(v.reader->position() >= 300);
+    v.reader->setFileName(QString());
+    QVERIFY(!v.output->isPlaying());
+    QTest::qWait(500);
+    QCOMPARE(v.stops, 0);
+    const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
+    const int first = a.firstSoundMs(kSound), last = a.lastSoundMs(kSound);
+    QVERIFY(first >= 0);
+    QVERIFY2(last - first < 1000, qPrintable(QString::number(last - first)));
+  }
+
   void feedersRunRealtimeWhereGranted() {
     qInstallMessageHandler(keepAudioLog);
     const bool allowed = realtimeAllowed();
