@@ -105,7 +105,7 @@ void fades(const QString& tone) {
       QTest::qWait(1000);
       const qint64 press = clock.elapsed();
       p.reader->fadeOut(500);
-      QTest::qWaitFor([&] { return p.stops > 0; }, 5000);
+      (void)QTest::qWaitFor([&] { return p.stops > 0; }, 5000);
       QTest::qWait(50);
       const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
       const int first = a.firstSoundMs(0.02);
@@ -147,7 +147,7 @@ void firstFrames(const QString& label, const QString& file, int presses) {
       return;
     }
     pressCost.push_back(double(t.nsecsElapsed()) / 1e6);
-    QTest::qWaitFor([&] { return p.output->startTimes().firstMixNs != 0; }, 2000);
+    (void)QTest::qWaitFor([&] { return p.output->startTimes().firstMixNs != 0; }, 2000);
     const sono::audio::VoiceTimes times = p.output->startTimes();
     ready.push_back(double(times.queuedNs - times.pressNs) / 1e6);
     mixed.push_back(double(times.firstMixNs - times.pressNs) / 1e6);
@@ -175,7 +175,7 @@ int startupChild(const QString& file, bool warm) {
     t.start();
     if (!p.play(file)) return 1;
     const double call = double(t.nsecsElapsed()) / 1e6;
-    QTest::qWaitFor([&] { return p.output->startTimes().firstMixNs != 0; }, 3000);
+    (void)QTest::qWaitFor([&] { return p.output->startTimes().firstMixNs != 0; }, 3000);
     const sono::audio::VoiceTimes times = p.output->startTimes();
     std::printf("%.2f %.2f\n", call, double(times.firstMixNs - times.pressNs) / 1e6);
     p.output->stop();

@@ -65,9 +65,11 @@ QList<int> feederPolicies() {
 }
 
 QStringList audioLog;
+QtMessageHandler defaultHandler = nullptr;
 
-void keepAudioLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
+void keepAudioLog(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (QByteArray(context.category) == "sono.audio") audioLog << text;
+  if (defaultHandler) defaultHandler(type, context, text);
 }
 
 // Where a linear fade of a steady tone begins (its ramp extended back to
@@ -122,6 +124,8 @@ class TestAudioMixer : public QObject {
 
  private slots:
   void initTestCase() {
+    // What the engine logs, from the first voice on.
+    defaultHandler = qInstallMessageHandler(keepAudioLog);
     const QString problem = useTestSoundServer();
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
     const QString more = devices_.setUp();
@@ -316,7 +320,6 @@ class TestAudioMixer : public QObject {
   }
 
   void feedersRunRealtimeWhereGranted() {
-    qInstallMessageHandler(keepAudioLog);
     const bool allowed = realtimeAllowed();
     std::vector<std::unique_ptr<Voice>> voices;
     for (int i = 0; i < 3; ++i) {
@@ -326,14 +329,14 @@ class TestAudioMixer : public QObject {
     QTest::qWait(300);
     const QList<int> policies = feederPolicies();
     voices.clear();
-    qInstallMessageHandler(nullptr);
     QCOMPARE(policies.size(), 3);
     const QString log = audioLog.join(QLatin1Char('\n'));
     if (allowed) {
       for (int p : policies) QCOMPARE(p, SCHED_RR);
       QVERIFY(log.isEmpty());
     } else {
-      // Without the right, ordinary threads, and one line that says so.
+      // Without the right, ordinary threads, and one line that says so,
+      // however many voices have started by now.
       for (int p : policies) QCOMPARE(p, SCHED_OTHER);
       QCOMPARE(log.count("No real-time scheduling granted"), 1);
     }
