@@ -21,7 +21,9 @@ bool FormatConverter::init(PcmFormat in, int outRate, int outChannels) {
   if (in.sampleRate == outRate) return true;
   soxr_error_t error = nullptr;
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  // 16-bit precision, passband to about 20 kHz at 44.1 kHz: beyond what the
+  // files hold, and cheap enough for hundreds of voices at once.
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
   soxr_ = soxr_create(in.sampleRate, outRate, unsigned(workChannels_), &error, &io, &quality, nullptr);
   return soxr_ && !error;
 }
