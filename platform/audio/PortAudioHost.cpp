@@ -1,9 +1,12 @@
 #include "platform/audio/PortAudioHost.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
 
+#include <cstring>
 #include <vector>
 
 namespace sono::audio {
@@ -39,6 +42,19 @@ struct Host {
   // the process ends anyway. Every stream is closed before.
 };
 
+// ALSA's plugin modules loaded now stay loaded for the whole run: they keep
+// process-long allocations, which an unloaded module would leave behind as
+// leaks of unknown origin when PortAudio starts over.
+void keepAlsaPluginsLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/libasound_module_"))
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 Host& theHost() {
   static Host* h = new Host;  // kept until the process ends
   return *h;
@@ -57,6 +73,7 @@ std::unique_lock<std::recursive_mutex> lock() {
 
 void reinitialize(std::unique_lock<std::recursive_mutex>&) {
   Host& h = theHost();
+  keepAlsaPluginsLoaded();
   if (h.ok) Pa_Terminate();
   h.setUp();
 }

@@ -128,5 +128,5 @@ class TestAudioCallbackAlloc : public QObject {
   }
 };
 
-QTEST_MAIN(TestAudioCallbackAlloc)
+QTEST_GUILESS_MAIN(TestAudioCallbackAlloc)
 #include "tst_audio_callback_alloc.moc"

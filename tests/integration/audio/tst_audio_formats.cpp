@@ -78,5 +78,5 @@ class TestAudioFormats : public QObject {
   }
 };
 
-QTEST_MAIN(TestAudioFormats)
+QTEST_GUILESS_MAIN(TestAudioFormats)
 #include "tst_audio_formats.moc"

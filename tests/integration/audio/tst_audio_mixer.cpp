@@ -398,5 +398,5 @@ class TestAudioMixer : public QObject {
   }
 };
 
-QTEST_MAIN(TestAudioMixer)
+QTEST_GUILESS_MAIN(TestAudioMixer)
 #include "tst_audio_mixer.moc"
