@@ -14,7 +14,10 @@ namespace {
 // Frames the callback mixes at a time: the step in which fades, stops and
 // new voices are heard (2.7–2.9 ms at 48 and 44.1 kHz).
 constexpr unsigned long kPeriodFrames = 128;
-// The device's own buffer: at least this long, against scheduling hiccups.
+// The device's own buffer: what a press waits behind (the stream is kept
+// open, so it is always full), and the margin against scheduling hiccups.
+// 5 ms was measured to underflow once with 256 voices and the other core
+// busy; a click on air weighs more than 3 ms of latency.
 constexpr double kMinLatency = 0.008;
 
 PaStream* pa(void* s) { return static_cast<PaStream*>(s); }
