@@ -5,20 +5,36 @@
 // them. The objects belong to the button (they die with it when the board
 // is rebuilt); the position only points at them.
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/WaveOut.h"
 #include "platform/widgets/Gauge.h"
+#include "playback/Exibicao.h"
 
 namespace sono::playback {
+
+// A button on air: since when, and how its end was asked for (an end that
+// nobody asked for is the file's own).
+struct TNoAr {
+  bool ativo = false;
+  QDateTime inicio;
+  QElapsedTimer relogio;
+  QString perfil;
+  QString botao;
+  QString arquivo;
+  TTermino termino = TTermino::Fim;
+};
 
 struct TPosicaoTocavel {
   QPointer<widgets::TGauge> barra;
   QPointer<TMMAudioFile> arquivo;
   QPointer<TMMWaveOut> saida;
   QPointer<QTimer> temporizador;
+  TNoAr noAr;
 
   // Whether any of the four is still there.
   bool ativa() const { return barra || arquivo || saida || temporizador; }

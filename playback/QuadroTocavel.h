@@ -32,6 +32,11 @@ class IQuadroTocavel {
   virtual TPosicaoTocavel* posicao(int i) = 0;
   // BT_LOOP of the position's row, as kept when the board was built.
   virtual QString loop(int i) const = 0;
+  // BT_DESCRICAO of the position's row, whole, as kept when the board was
+  // built.
+  virtual QString descricao(int i) const = 0;
+  // The description of the profile the board was built for.
+  virtual QString perfil() const = 0;
 
   // The scroll box the buttons sit on: it takes the focus on a hotkey.
   virtual QWidget* caixaRolagem() const = 0;

@@ -58,9 +58,7 @@ void TSequencia::BPlaySeqClick() {
     // With marking off a click on a sounding button fades it out.
     for (const QPointer<TRSpeedButton>& b : ativos)
       if (b) b->click();
-    controles_.BLimpaSeq->setEnabled(true);
-    controles_.BPlaySeq->setImageNormal(controles_.imagemSobre);
-    controles_.BPlaySeq->setText(controles_.lblTocarSequencia->text());
+    mostrarParada();
     return;
   }
   setTocando(true);
@@ -68,6 +66,18 @@ void TSequencia::BPlaySeqClick() {
   clicarLugar(1);
   controles_.BPlaySeq->setImageNormal(controles_.imagemPressionada);
   controles_.BPlaySeq->setText(controles_.lblPararSequencia->text());
+}
+
+void TSequencia::mostrarParada() {
+  controles_.BLimpaSeq->setEnabled(true);
+  controles_.BPlaySeq->setImageNormal(controles_.imagemSobre);
+  controles_.BPlaySeq->setText(controles_.lblTocarSequencia->text());
+}
+
+void TSequencia::Parar() {
+  if (!tocando_) return;
+  setTocando(false);
+  mostrarParada();
 }
 
 void TSequencia::BLimpaSeqClick() {

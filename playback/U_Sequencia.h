@@ -30,6 +30,10 @@ class TSequencia {
   void Marcar(widgets::TRSpeedButton* botao);
   void BPlaySeqClick();
   void BLimpaSeqClick();
+  // Stops a sequence that plays without pressing any button (the caller
+  // silences them): the controls show it stopped, the marks stay, and
+  // "Tocar sequência" starts it again from place 1.
+  void Parar();
   // After the ended button `botao` has been released: the next place is
   // pressed, or the board rebuilt after the last one.
   void Continuar(widgets::TRSpeedButton* botao);
@@ -45,6 +49,7 @@ class TSequencia {
 
  private:
   void clicarLugar(int lugar);
+  void mostrarParada();
   void setTocando(bool on);
   void setQuantidade(int n);
 

@@ -8,6 +8,7 @@
 #include "platform/files/NetworkPath.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/SpeedButton.h"
+#include "playback/TempoRestante.h"
 #include "playback/U_Tocar.h"
 
 namespace sono::playback {
@@ -24,6 +25,8 @@ TTocadorBotoes::TTocadorBotoes(IQuadroTocavel& quadro, const TControlesSequencia
       CbSequencia_(controles.CbSequencia) {}
 
 TTocadorBotoes::~TTocadorBotoes() {
+  // What is on air goes off it with the program.
+  SairTodosDoAr(TTermino::Encerramento);
   // Outputs that outlive this object (their board is destroyed after it)
   // must not call back into it.
   for (int i = 0; i < quadro_.quantidadeBotoes(); ++i) {
@@ -51,10 +54,38 @@ void TTocadorBotoes::BotaoClick(QObject* sender) {
   if (p->barra) {
     if (p->saida) p->saida->setLooping(false);
     p->barra->hide();
+    botao->setAlertFrame(false);
+    if (p->noAr.termino == TTermino::Fim) p->noAr.termino = TTermino::Esmaecido;
     if (p->arquivo) p->arquivo->fadeOut(kFadeMs);
     return;
   }
   IniciarBotao(i, botao);
+}
+
+void TTocadorBotoes::PararTudo() {
+  sequencia_.Parar();
+  hora_.esquecerMinuto();
+  // Asked again while the last stop-all still fades: no more waiting.
+  bool deImediato = false;
+  for (int i = 0; i < quadro_.quantidadeBotoes(); ++i)
+    if (const TPosicaoTocavel* p = quadro_.posicao(i); p && p->saida && p->noAr.termino == TTermino::PararTudo)
+      deImediato = true;
+  for (int i = 0; i < quadro_.quantidadeBotoes(); ++i) {
+    TPosicaoTocavel* p = quadro_.posicao(i);
+    if (!p || !p->saida) continue;
+    TMMWaveOut* saida = p->saida;
+    saida->setLooping(false);
+    if (p->barra) p->barra->hide();
+    if (TRSpeedButton* b = quadro_.botao(i)) b->setAlertFrame(false);
+    if (p->noAr.termino == TTermino::Fim) p->noAr.termino = TTermino::PararTudo;
+    if (deImediato) {
+      // Its end arrives from the event loop, as any other.
+      saida->stop();
+    } else if (p->noAr.termino == TTermino::PararTudo && p->arquivo) {
+      // One already fading at the operator's press goes on fading.
+      p->arquivo->fadeOut(kFadeMs);
+    }
+  }
 }
 
 void TTocadorBotoes::ActionExecute(QObject* sender) {
@@ -108,7 +139,12 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   // A start that failed without an end of play (not audio, no device, no
   // recording) leaves nothing behind: the button is idle again at once.
   p = quadro_.posicao(i);
-  if (guarda && p && p->saida == saida && !saida->isPlaying()) LiberarPosicao(i);
+  if (guarda && p && p->saida == saida) {
+    if (saida->isPlaying())
+      EntrarNoAr(i, alvo);
+    else
+      LiberarPosicao(i);
+  }
 }
 
 TGauge* TTocadorBotoes::CriarBarra(TRSpeedButton* botao) {
@@ -126,7 +162,8 @@ TGauge* TTocadorBotoes::CriarBarra(TRSpeedButton* botao) {
 }
 
 void TTocadorBotoes::TemporizadorTimer(QObject* sender) {
-  const TPosicaoTocavel* p = quadro_.posicao(quadro_.indiceDe(sender));
+  const int i = quadro_.indiceDe(sender);
+  const TPosicaoTocavel* p = quadro_.posicao(i);
   if (!p) return;
   TMMWaveOut* saida = p->saida;
   TMMAudioFile* leitor = p->arquivo;
@@ -134,12 +171,25 @@ void TTocadorBotoes::TemporizadorTimer(QObject* sender) {
   if (!leitor || !leitor->isOpen()) return;
   const qint64 duracao = leitor->length();
   if (!p->barra || duracao <= 0) return;
-  p->barra->setProgress(qRound(double(leitor->position()) * 100.0 / double(duracao)));
+  const qint64 posicao = leitor->position();
+  p->barra->setProgress(qRound(double(posicao) * 100.0 / double(duracao)));
+  // The time left (of this pass, for a loop) instead of the percentage. A
+  // loop does not end by itself: it has no last seconds to signal.
+  const qint64 restante = duracao - posicao;
+  p->barra->setText(TextoRestante(restante));
+  const bool parando = p->barra->isHidden();
+  const TEstadoFinal estado = EstadoFinal(restante, saida->looping() || parando ? 0 : segundosFinais_);
+  p->barra->setForeColor(estado.alerta ? QColor(0xd0, 0x10, 0x10) : QColor(Qt::black));
+  if (TRSpeedButton* b = quadro_.botao(i)) b->setAlertFrame(estado.moldura);
 }
 
 void TTocadorBotoes::SaidaStart(QObject* sender) {
   const TPosicaoTocavel* p = quadro_.posicao(quadro_.indiceDe(sender));
-  if (p && p->temporizador) p->temporizador->start();
+  if (p && p->temporizador) {
+    p->temporizador->start();
+    // The gauge tells the time left from the first moment.
+    TemporizadorTimer(p->temporizador);
+  }
 }
 
 void TTocadorBotoes::SaidaStop(QObject* sender) {
@@ -176,8 +226,52 @@ void TTocadorBotoes::SaidaStop(QObject* sender) {
 void TTocadorBotoes::LiberarPosicao(int i) {
   TPosicaoTocavel* p = quadro_.posicao(i);
   if (!p) return;
+  SairDoAr(i, p->noAr.termino);
   if (p->saida && hora_.minutoPendenteDe(p->saida)) hora_.esquecerMinuto();
+  if (TRSpeedButton* b = quadro_.botao(i)) b->setAlertFrame(false);
   p->liberar();
+}
+
+void TTocadorBotoes::EntrarNoAr(int i, const QString& alvo) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  if (!p) return;
+  TNoAr& a = p->noAr;
+  a.ativo = true;
+  a.inicio = QDateTime::currentDateTime();
+  a.relogio.start();
+  a.perfil = quadro_.perfil();
+  a.botao = quadro_.descricao(i);
+  a.arquivo = alvo;
+  a.termino = TTermino::Fim;
+  if (!registroExibicao_) return;
+  TEventoExibicao e;
+  e.inicio = true;
+  e.quando = a.inicio;
+  e.perfil = a.perfil;
+  e.botao = a.botao;
+  e.arquivo = a.arquivo;
+  registroExibicao_(e);
+}
+
+void TTocadorBotoes::SairDoAr(int i, TTermino termino) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  if (!p || !p->noAr.ativo) return;
+  TNoAr& a = p->noAr;
+  a.ativo = false;
+  if (!registroExibicao_) return;
+  TEventoExibicao e;
+  e.inicio = false;
+  e.quando = QDateTime::currentDateTime();
+  e.perfil = a.perfil;
+  e.botao = a.botao;
+  e.arquivo = a.arquivo;
+  e.duracaoMs = a.relogio.elapsed();
+  e.termino = termino;
+  registroExibicao_(e);
+}
+
+void TTocadorBotoes::SairTodosDoAr(TTermino termino) {
+  for (int i = 0; i < quadro_.quantidadeBotoes(); ++i) SairDoAr(i, termino);
 }
 
 void TTocadorBotoes::registrar(int i, const QList<QPair<QString, QString>>& falhas) {
@@ -186,6 +280,9 @@ void TTocadorBotoes::registrar(int i, const QList<QPair<QString, QString>>& falh
 }
 
 void TTocadorBotoes::QuadroMontando() {
+  // The rebuild silences every button without an end of play: their
+  // airings end here.
+  SairTodosDoAr(TTermino::Reconstrucao);
   hora_.esquecerMinuto();
   sequencia_.QuadroMontando();
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <functional>
 
+#include "playback/Exibicao.h"
 #include "playback/QuadroTocavel.h"
 #include "playback/U_HoraCerta.h"
 #include "playback/U_Sequencia.h"
@@ -23,6 +24,9 @@ class TTocadorBotoes : public QObject {
   static inline const QString kHoraCerta = QStringLiteral("HORA CERTA");
   static constexpr int kFadeMs = 500;
   static constexpr int kIntervaloMs = 30;
+  // The last seconds of a sounding button are signalled (red gauge,
+  // blinking frame) from this many seconds before its end, by default.
+  static constexpr int kSegundosFinais = 5;
 
   TTocadorBotoes(IQuadroTocavel& quadro, const TControlesSequencia& controles, const QString& pastaPrograma,
                  QObject* parent = nullptr);
@@ -39,6 +43,22 @@ class TTocadorBotoes : public QObject {
   void setRegistroFalhas(RegistroFalha f) { registroFalhas_ = std::move(f); }
   int placa() const { return placa_; }
   int buffers() const { return buffers_; }
+
+  // Told of every start and end of a board button on air (never of a
+  // start that failed), on the UI thread.
+  using RegistroExibicao = std::function<void(const TEventoExibicao& evento)>;
+  void setRegistroExibicao(RegistroExibicao f) { registroExibicao_ = std::move(f); }
+
+  // How many seconds before its end a sounding button signals its last
+  // seconds; 0 or less: never.
+  void setSegundosFinais(int segundos) { segundosFinais_ = segundos; }
+  int segundosFinais() const { return segundosFinais_; }
+
+  // Stop all: every sounding button fades out over kFadeMs, together; a
+  // sequence that plays stops (its marks stay) and a minute still owed by
+  // the time announcement is not said. Asked again while that fade runs,
+  // every button still sounding stops at once.
+  void PararTudo();
 
   void BotaoClick(QObject* sender);
   void ActionExecute(QObject* sender);
@@ -75,6 +95,11 @@ class TTocadorBotoes : public QObject {
   // the minute its output still owed.
   void LiberarPosicao(int i);
   void registrar(int i, const QList<QPair<QString, QString>>& falhas);
+  // Position i has started to sound: its airing begins.
+  void EntrarNoAr(int i, const QString& alvo);
+  // Position i's airing ends (nothing when it has none), told as `termino`.
+  void SairDoAr(int i, TTermino termino);
+  void SairTodosDoAr(TTermino termino);
 
   IQuadroTocavel& quadro_;
   THoraCerta hora_;
@@ -83,6 +108,8 @@ class TTocadorBotoes : public QObject {
   int placa_ = 0;
   int buffers_ = 0;
   RegistroFalha registroFalhas_;
+  RegistroExibicao registroExibicao_;
+  int segundosFinais_ = kSegundosFinais;
 };
 
 }  // namespace sono::playback

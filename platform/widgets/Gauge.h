@@ -1,9 +1,12 @@
 #pragma once
 // The progress gauge a sounding board button shows over its lower edge:
 // a horizontal bar from MinValue to MaxValue with the percentage written on
-// it, black on white inside a single border.
+// it, black on white inside a single border. A text may be given to be
+// written instead of the percentage (the time left, for one).
 
+#include <QColor>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 namespace sono::widgets {
@@ -22,6 +25,14 @@ class TGauge : public QWidget {
   void setProgress(int value);
   // Whole percent of the range covered, 0 for an empty range.
   int percentDone() const;
+  // Colour of the bar (black unless set).
+  void setForeColor(const QColor& c);
+  QColor foreColor() const { return fore_; }
+  // Written on the bar instead of the percentage; empty: the percentage.
+  void setText(const QString& text);
+  QString text() const { return text_; }
+  // What the bar shows written on it.
+  QString shownText() const;
 
   QSize sizeHint() const override { return QSize(100, 13); }
 
@@ -32,6 +43,8 @@ class TGauge : public QWidget {
   int min_ = 0;
   int max_ = 100;
   int progress_ = 0;
+  QColor fore_ = Qt::black;
+  QString text_;
 };
 
 // Where a button's gauge sits: inside the button's bottom edge, 4 pixels in

@@ -11,8 +11,11 @@
 namespace sono::widgets {
 
 namespace {
-constexpr int kGlyphGap = 2;  // between the glyph and the first caption line
-}
+constexpr int kGlyphGap = 2;     // between the glyph and the first caption line
+constexpr int kCornerSize = 14;  // the sides of the red corner
+constexpr int kFrameWidth = 3;
+const QColor kSignRed(0xd0, 0x10, 0x10);
+}  // namespace
 
 TRSpeedButton::TRSpeedButton(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
@@ -98,6 +101,34 @@ void TRSpeedButton::setFontColor(const QColor& c) {
   update();
 }
 
+void TRSpeedButton::setCornerMark(bool on) {
+  if (on == cornerMark_) return;
+  cornerMark_ = on;
+  update();
+}
+
+void TRSpeedButton::setAlertFrame(bool on) {
+  if (on == alertFrame_) return;
+  alertFrame_ = on;
+  update();
+}
+
+void TRSpeedButton::paintSigns(QPainter& p) const {
+  if (alertFrame_) {
+    p.setPen(QPen(kSignRed, kFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    const qreal half = kFrameWidth / 2.0;
+    p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+  }
+  if (cornerMark_) {
+    const int s = qMin(kCornerSize, qMin(width(), height()) / 2);
+    const QPointF corner[3] = {QPointF(width() - s, 0), QPointF(width(), 0), QPointF(width(), s)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSignRed);
+    p.drawPolygon(corner, 3);
+  }
+}
+
 void TRSpeedButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   QStyleOptionButton opt;
@@ -128,14 +159,18 @@ void TRSpeedButton::paintEvent(QPaintEvent*) {
     images_->draw(p, area.left() + (area.width() - images_->width()) / 2 + shift, y, imageIndex_);
     y += glyphH;
   }
-  if (textH == 0) return;
-  p.setFont(font());
-  p.setPen(isEnabled() ? fontColor_ : opt.palette.color(QPalette::Disabled, QPalette::ButtonText));
-  p.setClipRect(area);
-  for (const QString& line : lines) {
-    p.drawText(QRect(area.left() + shift, y, area.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, line);
-    y += fm.height();
+  if (textH > 0) {
+    p.save();
+    p.setFont(font());
+    p.setPen(isEnabled() ? fontColor_ : opt.palette.color(QPalette::Disabled, QPalette::ButtonText));
+    p.setClipRect(area);
+    for (const QString& line : lines) {
+      p.drawText(QRect(area.left() + shift, y, area.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+      y += fm.height();
+    }
+    p.restore();
   }
+  paintSigns(p);
 }
 
 }  // namespace sono::widgets

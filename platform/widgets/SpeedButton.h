@@ -2,12 +2,16 @@
 // The board's speed button: a glyph from an image list above a caption of
 // several lines (separated by carriage returns), an integer tag, a hint
 // text that is kept but never shown, a hand cursor and a transparent
-// option that leaves the face unpainted.
+// option that leaves the face unpainted. Two signs can be drawn over it: a
+// red corner (something is wrong with what the button plays) and a red
+// frame (the operator's attention is wanted now).
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
 #include <QStringList>
+
+class QPainter;
 
 namespace sono::widgets {
 
@@ -40,6 +44,12 @@ class TRSpeedButton : public QAbstractButton {
   void setTransparent(bool on);
   QColor fontColor() const { return fontColor_; }
   void setFontColor(const QColor& c);
+  // A red triangle in the upper right corner.
+  void setCornerMark(bool on);
+  bool cornerMark() const { return cornerMark_; }
+  // A red frame inside the button's edge.
+  void setAlertFrame(bool on);
+  bool alertFrame() const { return alertFrame_; }
 
   // When on, a left press (a touch too) clicks at once: the press is what
   // the operator means, and waiting for the release would add the hold to
@@ -61,12 +71,16 @@ class TRSpeedButton : public QAbstractButton {
   void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
+  void paintSigns(QPainter& p) const;
+
   QPointer<TImageList> images_;
   QMetaObject::Connection imagesChanged_;
   int imageIndex_ = -1;
   int tag_ = 0;
   QString hint_;
   bool transparent_ = false;
+  bool cornerMark_ = false;
+  bool alertFrame_ = false;
   QColor fontColor_ = Qt::black;
   bool clickOnPress_ = false;
   bool pressedByMouse_ = false;

@@ -1,0 +1,59 @@
+#pragma once
+// Pre-listen: a button's file played on another output device (the
+// operator's headphones) to hear it before it airs. It is not a board
+// position: no gauge, no sequence mark, no fade and nothing in the as-run
+// log. One file at a time; asked for the file that sounds, it stops.
+// UI thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TMMAudioFile;
+class TMMWaveOut;
+
+namespace sono::playback {
+
+class TPreEscuta : public QObject {
+  Q_OBJECT
+ public:
+  // No device chosen: pre-listen is unavailable (the board's own device
+  // would put it on air).
+  static constexpr int kNenhuma = -2;
+
+  explicit TPreEscuta(QObject* parent = nullptr);
+  ~TPreEscuta() override;
+
+  // −1 the system's default output, 0 … n−1 a device, kNenhuma none. Read
+  // at each start.
+  void setPlaca(int placa) { placa_ = placa; }
+  int placa() const { return placa_; }
+  void setBuffers(int buffers) { buffers_ = buffers; }
+  bool disponivel() const { return placa_ >= -1; }
+
+  // Plays `alvo` (a button's play target as the board keeps it); when
+  // `alvo` is what sounds now, stops it instead. False when nothing was
+  // started: no device chosen, a time announcement, a missing file, not
+  // audio, a device that cannot be opened (the reason in `motivo`).
+  bool Alternar(const QString& alvo, QString* motivo = nullptr);
+  // Stops at once.
+  void Parar();
+  bool tocando() const;
+  // The play target that sounds; empty when none.
+  QString alvo() const { return tocando() ? alvo_ : QString(); }
+
+ signals:
+  // Started or stopped (also at the file's own end).
+  void mudou();
+
+ private:
+  void soltar();
+
+  int placa_ = kNenhuma;
+  int buffers_ = 0;
+  QString alvo_;
+  QPointer<TMMAudioFile> leitor_;
+  QPointer<TMMWaveOut> saida_;
+};
+
+}  // namespace sono::playback
