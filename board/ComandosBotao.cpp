@@ -2,12 +2,14 @@
 
 #include <QDir>
 
+#include "board/BoardLayout.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbTransaction.h"
 #include "platform/widgets/Dialogs.h"
+#include "playback/U_PreEscuta.h"
 
 namespace sono::board {
 
@@ -23,6 +25,15 @@ TComandosBotao::TComandosBotao(TDM& dm, TFrmSonopaine& janela) : QObject(&janela
   connect(janela.AlterarBoto1, &QAction::triggered, this, &TComandosBotao::AlterarBoto1Click);
   connect(janela.AlterarPosio1, &QAction::triggered, this, &TComandosBotao::AlterarPosio1Click);
   connect(janela.AdicionarBoto1, &QAction::triggered, this, &TComandosBotao::AdicionarBoto1Click);
+  connect(janela.PreEscuta1, &QAction::triggered, this, &TComandosBotao::PreEscuta1Click);
+  // The window has enabled the items for where the menu opens; pre-listen
+  // also needs a device, and shows whether this button sounds there.
+  connect(janela.PopupMenu1, &QMenu::aboutToShow, this, [this] {
+    widgets::TRSpeedButton* b = janela_.botaoDoMenu();
+    const bool pode = b && preEscuta_ && preEscuta_->disponivel() && b->hint() != kHoraCerta;
+    janela_.PreEscuta1->setEnabled(pode);
+    janela_.PreEscuta1->setChecked(pode && preEscuta_->alvo() == b->hint());
+  });
   connect(janela.quadro(), &TQuadroBotoes::arquivosSoltos, this, [this](const QStringList& arquivos) {
     try {
       AdicionarArquivos(arquivos);
@@ -40,6 +51,16 @@ TComandosBotao::TComandosBotao(TDM& dm, TFrmSonopaine& janela) : QObject(&janela
 }
 
 void TComandosBotao::setEditor(FabricaEditor f) { editor_ = std::move(f); }
+
+void TComandosBotao::setPreEscuta(playback::TPreEscuta* p) { preEscuta_ = p; }
+
+void TComandosBotao::PreEscuta1Click() {
+  widgets::TRSpeedButton* b = janela_.botaoDoMenu();
+  if (!b || !preEscuta_) return;
+  // Like playback on air, pre-listen shows no message: a button that
+  // cannot sound carries its red corner already.
+  preEscuta_->Alternar(b->hint());
+}
 
 int TComandosBotao::indiceDoMenu() const {
   widgets::TRSpeedButton* b = janela_.botaoDoMenu();

@@ -6,12 +6,17 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class TDM;
 class TFrmSonopaine;
+
+namespace sono::playback {
+class TPreEscuta;
+}
 
 namespace sono::board {
 
@@ -28,11 +33,16 @@ class TComandosBotao : public QObject {
   TComandosBotao(TDM& dm, TFrmSonopaine& janela);
 
   void setEditor(FabricaEditor f);
+  // The player of "Pré-escuta"; without one the command is disabled.
+  void setPreEscuta(playback::TPreEscuta* p);
 
   void ExcluirBoto1Click();
   void AlterarBoto1Click();
   void AlterarPosio1Click();
   void AdicionarBoto1Click();
+  // Plays the button the menu was opened over on the pre-listen device, or
+  // stops it when it is what sounds there.
+  void PreEscuta1Click();
 
   // Moves the button at board index `indice` to board place `lugar`
   // (1-based; past the end means last) and rebuilds the board.
@@ -48,6 +58,7 @@ class TComandosBotao : public QObject {
   TDM& dm_;
   TFrmSonopaine& janela_;
   FabricaEditor editor_;
+  QPointer<playback::TPreEscuta> preEscuta_;
 };
 
 // The place an operator typed: a whole number, or 0 for anything else

@@ -103,4 +103,14 @@ QPixmap imagemBorracha() {
   return pm;
 }
 
+QPixmap imagemPararTudo() {
+  QPixmap pm = tela(16, 16);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x8a, 0x10, 0x10), 1));
+  p.setBrush(QColor(0xd8, 0x20, 0x20));
+  p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+  return pm;
+}
+
 }  // namespace sono::board

@@ -11,5 +11,6 @@ QPixmap imagemOpcoes();        // 14 × 18: three sliders
 QPixmap imagemTocar();         // 16 × 16: a blue play triangle
 QPixmap imagemPausar();        // 16 × 16: two blue vertical bars
 QPixmap imagemBorracha();      // 16 × 16: an eraser
+QPixmap imagemPararTudo();     // 16 × 16: a red stop square
 
 }  // namespace sono::board

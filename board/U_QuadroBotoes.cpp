@@ -46,11 +46,14 @@ TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaProgr
       AL(new widgets::TActionList(painel, this)),
       dm_(dm),
       painel_(painel),
-      pastaPrograma_(pastaPrograma) {
+      pastaPrograma_(pastaPrograma),
+      verificacao_(new TVerificacaoArquivos(this)) {
   ImageBotoes->setObjectName(QStringLiteral("ImageBotoes"));
   ImageSeq->setObjectName(QStringLiteral("ImageSeq"));
   AL->setObjectName(QStringLiteral("AL"));
   connect(AL, &widgets::TActionList::executed, this, &TQuadroBotoes::acaoExecutada);
+  connect(verificacao_, &TVerificacaoArquivos::falta, this, &TQuadroBotoes::marcarFalta);
+  connect(verificacao_, &TVerificacaoArquivos::concluida, this, &TQuadroBotoes::arquivosVerificados);
   painel->installEventFilter(this);
   criarQuadro();
   // A rebuild put off while a button row was being edited runs when the
@@ -190,6 +193,7 @@ void TQuadroBotoes::PrepararTabelasBotoes(int n) {
   Posicoes.clear();
   Linhas.clear();
   atalhosUsados_.clear();
+  if (text::isShortCut(atalhoReservado_)) atalhosUsados_.insert(atalhoReservado_.toCombined());
   AL->clear();
   Botoes.resize(n);
   Posicoes.resize(n);
@@ -218,6 +222,7 @@ void TQuadroBotoes::MontarBotoes() {
   pendente_ = false;
   montando_ = true;
   emit montando();
+  verificacao_->Cancelar();
   AL->clear();
   destruirQuadro();
   criarQuadro();
@@ -229,7 +234,10 @@ void TQuadroBotoes::MontarBotoes() {
   try {
     // Without an open profile list (no INI file, no connection) there is
     // no current profile, and so no buttons: the board stays empty.
+    perfil_.clear();
     if (dm_.Q_PerfilBotoes->active()) {
+      if (!dm_.Q_PerfilBotoes->isEmpty() && dm_.Q_PerfilBotoes->fieldIndex(QStringLiteral("PBO_DESCRICAO")) >= 0)
+        perfil_ = dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
       q->close();
       q->open();
       q->fetchAll();
@@ -257,7 +265,42 @@ void TQuadroBotoes::MontarBotoes() {
   }
   if (sd1_) sd1_->skinForm(PFundo);
   montando_ = false;
+  if (verificarArquivos_) verificarArquivos();
   emit montado();
+}
+
+void TQuadroBotoes::verificarArquivos() {
+  QList<TArquivoBotao> arquivos;
+  arquivos.reserve(Botoes.size());
+  for (int i = 0; i < Botoes.size(); ++i)
+    if (const TRSpeedButton* b = Botoes[i]; b && b->hint() != kHoraCerta) arquivos.append({i, b->hint()});
+  verificacao_->Verificar(arquivos);
+}
+
+void TQuadroBotoes::marcarFalta(const TFaltaArquivo& f) {
+  TRSpeedButton* b = botao(f.indice);
+  // Only what was looked at for this very button.
+  if (!b || b->hint() != f.alvo) return;
+  b->setCornerMark(true);
+  if (textoFalta_) {
+    b->setToolTip(textoFalta_(f.problema, f.alvo));
+  } else {
+    b->setToolTip((f.problema == TProblemaArquivo::NaoAudio ? QStringLiteral("O arquivo não é de áudio: ")
+                                                            : QStringLiteral("Arquivo não encontrado: ")) +
+                  f.alvo);
+  }
+}
+
+void TQuadroBotoes::setAtalhoReservado(QKeyCombination k) {
+  atalhoReservado_ = k;
+  if (!text::isShortCut(k)) return;
+  const QKeySequence tecla(k);
+  for (int i = 0; i < AL->count(); ++i)
+    if (QAction* a = AL->action(i); a && a->shortcut() == tecla) {
+      a->setShortcut({});
+      atalhosUsados_.remove(k.toCombined());
+    }
+  atalhosUsados_.insert(k.toCombined());
 }
 
 void TQuadroBotoes::CriarBotao(int i, int colunas) {
@@ -366,5 +409,7 @@ playback::TPosicaoTocavel* TQuadroBotoes::posicao(int i) {
 }
 
 QString TQuadroBotoes::loop(int i) const { return i >= 0 && i < Linhas.size() ? Linhas[i].loop : QString(); }
+
+QString TQuadroBotoes::descricao(int i) const { return i >= 0 && i < Linhas.size() ? Linhas[i].descricao : QString(); }
 
 }  // namespace sono::board

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
+#include <functional>
 
+#include "board/VerificacaoArquivos.h"
 #include "platform/pe/IconCache.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Gauge.h"
@@ -46,6 +48,17 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
 
   void setSkin(skin::TSkinData* sd) { sd1_ = sd; }
 
+  // Whether every rebuild has its buttons' files looked at (off the UI
+  // thread): a button whose file is missing or not audio gets a red corner
+  // and a hint naming the file. On unless switched off.
+  void setVerificarArquivos(bool on) { verificarArquivos_ = on; }
+  // The hint of such a button, in the current language.
+  using TextoFalta = std::function<QString(TProblemaArquivo problema, const QString& alvo)>;
+  void setTextoFalta(TextoFalta f) { textoFalta_ = std::move(f); }
+  // A key no button takes (the stop-all key): a button naming it gets no
+  // hotkey. A button that holds it now lets it go at once.
+  void setAtalhoReservado(QKeyCombination k);
+
   // Rebuilds the board for the current row of DS_PerfilBotoes. While a
   // button row is being edited or inserted the rebuild waits until the
   // edit has ended, so the editor's row is never closed under it. The old
@@ -62,6 +75,8 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   int indiceDe(const QObject* o) const override;
   playback::TPosicaoTocavel* posicao(int i) override;
   QString loop(int i) const override;
+  QString descricao(int i) const override;
+  QString perfil() const override { return perfil_; }
   QWidget* caixaRolagem() const override { return Sonopaine; }
   widgets::TImageList* imagensSequencia() const override { return ImageSeq; }
   // The column count for the board's present width and the current
@@ -69,6 +84,8 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   int colunasAtuais() const;
 
   bool montagemPendente() const { return pendente_; }
+  // The check of the files of the last rebuild is still running.
+  bool verificandoArquivos() const { return verificacao_->verificando(); }
 
   QWidget* const PanelSonopaine;
   // Both made anew by every rebuild.
@@ -93,6 +110,9 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   void botaoClicado(widgets::TRSpeedButton* botao);
   // A hotkey action ran.
   void acaoExecutada(QAction* acao);
+  // The files of the last rebuild have all been looked at, and the buttons
+  // whose files cannot sound marked.
+  void arquivosVerificados();
   // The pop-up menu is asked for at `global`, over `botao` or (null) over
   // the empty board.
   void popupSolicitado(widgets::TRSpeedButton* botao, QPoint global);
@@ -116,6 +136,8 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   int tamanhoPerfil() const;
   void ajustarAoPainel();
   void iniciarArraste(widgets::TRSpeedButton* botao);
+  void verificarArquivos();
+  void marcarFalta(const TFaltaArquivo& f);
   bool tratarArraste(QObject* alvo, QEvent* e);
 
   TDM& dm_;
@@ -123,6 +145,11 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   QString pastaPrograma_;
   pe::IconCache icones_;
   QSet<int> atalhosUsados_;  // the keys given to buttons of this board
+  QKeyCombination atalhoReservado_;
+  QString perfil_;  // the description of the profile the board was built for
+  TVerificacaoArquivos* verificacao_;
+  bool verificarArquivos_ = true;
+  TextoFalta textoFalta_;
   skin::TSkinData* sd1_ = nullptr;
   QWidget* conteudo_ = nullptr;  // the scroll box's content: parent of the buttons
   bool pendente_ = false;

@@ -12,6 +12,7 @@
 #include "data/DM_Sonopaine.h"
 #include "platform/skin/SkinData.h"
 #include "platform/text/FileLookup.h"
+#include "platform/text/ShortCut.h"
 
 using sono::board::TQuadroBotoes;
 using sono::widgets::TPNGButton;
@@ -82,6 +83,12 @@ void TFrmSonopaine::montarJanela() {
   quadro_ = new TQuadroBotoes(dm_, PanelSonopaine, pasta_, this);
   quadro_->setObjectName(QStringLiteral("Quadro"));
   quadro_->setSkin(sd1_);
+  quadro_->setTextoFalta([this](sono::board::TProblemaArquivo problema, const QString& alvo) {
+    const QLabel* l =
+        problema == sono::board::TProblemaArquivo::NaoAudio ? lblArquivoNaoEAudio : lblArquivoNaoEncontrado;
+    return l->text() + QLatin1Char(' ') + alvo;
+  });
+  setTeclaPararTudo(QKeyCombination(Qt::Key_Escape));
   connect(quadro_, &TQuadroBotoes::popupSolicitado, this, [this](TRSpeedButton* b, QPoint global) {
     PopupMenu1Popup(b);
     PopupMenu1->popup(global);
@@ -128,6 +135,10 @@ void TFrmSonopaine::setJanelaPerfil(FabricaJanela f) {
 void TFrmSonopaine::montarBarraSuperior() {
   PPaiPerfil = painel(this, "PPaiPerfil", false);
   PPaiPerfil->setFixedHeight(34);
+  // The bar's fixed panels do not hold the window wider than the board
+  // asks: on a narrow window the profile list gives way first, then the
+  // right end of the bar is cut.
+  PPaiPerfil->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* h = new QHBoxLayout(PPaiPerfil);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
@@ -159,6 +170,19 @@ void TFrmSonopaine::montarBarraSuperior() {
   BEditarPerfil->setEnabled(false);
   BOpcoes->setEnabled(false);
   h->addWidget(Panel2);
+
+  PPararTudo = painel(PPaiPerfil, "PPararTudo", true);
+  PPararTudo->setFixedWidth(104);
+  BPararTudo = botaoImagem(PPararTudo, "BPararTudo", QStringLiteral("Parar tudo"), sono::board::imagemPararTudo(),
+                           QRect(5, 4, 94, 25));
+  BPararTudo->setCursor(Qt::PointingHandCursor);
+  h->addWidget(PPararTudo);
+  PararTudo1 = new QAction(this);
+  PararTudo1->setObjectName(QStringLiteral("PararTudo1"));
+  PararTudo1->setShortcutContext(Qt::WindowShortcut);
+  // Held down, the key would stop at once what its first press faded.
+  PararTudo1->setAutoRepeat(false);
+  addAction(PararTudo1);
 
   Panel5 = painel(PPaiPerfil, "Panel5", true);
   Panel5->setFixedWidth(359);
@@ -201,6 +225,12 @@ void TFrmSonopaine::montarPainelOculto() {
   lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora =
       rotulo("lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora",
              QStringLiteral("Há uma nova atualização disponível. Deseja atualizar o sistema agora?"));
+  lblArquivoNaoEncontrado = rotulo("lblArquivoNaoEncontrado", QStringLiteral("Arquivo não encontrado:"));
+  lblArquivoNaoEAudio = rotulo("lblArquivoNaoEAudio", QStringLiteral("O arquivo não é de áudio:"));
+  lblAtalhosEmUsoPorOutroPrograma =
+      rotulo("lblAtalhosEmUsoPorOutroPrograma",
+             QStringLiteral("Estas teclas de atalho são usadas por outro programa e só funcionam com o Sonopaine "
+                            "em primeiro plano:"));
   CBIdiomas = new QComboBox(Panel6);
   CBIdiomas->setObjectName(QStringLiteral("CBIdiomas"));
   CBIdiomas->hide();
@@ -214,6 +244,9 @@ void TFrmSonopaine::montarMenu() {
     a->setObjectName(QLatin1String(nome));
     return a;
   };
+  PreEscuta1 = item("PreEscuta1", QStringLiteral("Pré-escuta"));
+  PreEscuta1->setCheckable(true);
+  PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
   ExcluirBoto1 = item("ExcluirBoto1", QStringLiteral("Excluir Botão"));
   AlterarBoto1 = item("AlterarBoto1", QStringLiteral("Alterar Botão"));
   AlterarPosio1 = item("AlterarPosio1", QStringLiteral("Alterar Posição"));
@@ -301,6 +334,13 @@ void TFrmSonopaine::PopupMenu1Popup(TRSpeedButton* botao) {
   ExcluirBoto1->setEnabled(sobreBotao);
   AlterarPosio1->setEnabled(sobreBotao);
   AdicionarBoto1->setEnabled(true);
+  PreEscuta1->setEnabled(sobreBotao);
+}
+
+void TFrmSonopaine::setTeclaPararTudo(QKeyCombination k) {
+  PararTudo1->setShortcut(sono::text::isShortCut(k) ? QKeySequence(k) : QKeySequence());
+  // No board button takes the key from the command.
+  quadro_->setAtalhoReservado(k);
 }
 
 void TFrmSonopaine::ajustarPerfil() { CBPerfil->resize(qMax(0, PPerfil->width() - 45), CBPerfil->height()); }

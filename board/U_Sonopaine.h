@@ -70,6 +70,8 @@ class TFrmSonopaine : public QMainWindow {
   // Enables the menu's items for a menu opened over `botao` (null: over
   // the empty board).
   void PopupMenu1Popup(sono::widgets::TRSpeedButton* botao);
+  // The stop-all key; one without a key leaves the command to the button.
+  void setTeclaPararTudo(QKeyCombination k);
 
   // The button the pop-up menu was last opened over (null: empty board).
   sono::widgets::TRSpeedButton* botaoDoMenu() const { return botaoDoMenu_; }
@@ -82,6 +84,12 @@ class TFrmSonopaine : public QMainWindow {
   QFrame* Panel2;
   sono::widgets::TPNGButton* BEditarPerfil;
   sono::widgets::TPNGButton* BOpcoes;
+  // "Parar tudo", between the window buttons and the sequence controls.
+  QFrame* PPararTudo;
+  sono::widgets::TPNGButton* BPararTudo;
+  // The stop-all key (Esc unless the terminal's settings say otherwise),
+  // while this window is active.
+  QAction* PararTudo1;
   QFrame* Panel5;
   QCheckBox* CbSequencia;
   sono::widgets::TPNGButton* BPlaySeq;
@@ -96,7 +104,15 @@ class TFrmSonopaine : public QMainWindow {
   QLabel* lblDigiteNovaPosicaoBotao;
   QLabel* lblPosicaoInformadaInvalida;
   QLabel* lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora;
+  // The hint of a button whose file cannot sound: these texts, a blank and
+  // the file.
+  QLabel* lblArquivoNaoEncontrado;
+  QLabel* lblArquivoNaoEAudio;
+  // Hotkeys another program holds: this text, a blank and the keys.
+  QLabel* lblAtalhosEmUsoPorOutroPrograma;
   QMenu* PopupMenu1;
+  // Plays the button on the pre-listen device (checked while it does).
+  QAction* PreEscuta1;
   QAction* ExcluirBoto1;
   QAction* AlterarBoto1;
   QAction* AlterarPosio1;
