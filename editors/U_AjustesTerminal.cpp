@@ -1,0 +1,172 @@
+#include "editors/U_AjustesTerminal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "i18n/LcTranslate.h"
+#include "platform/text/ShortCut.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/HotKeyEdit.h"
+
+using sono::editors::TAjustesTerminal;
+using sono::hotkeys::Disponibilidade;
+
+namespace {
+
+QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto, const QRect& r = {}) {
+  auto* l = new QLabel(texto, parent);
+  l->setObjectName(QLatin1String(nome));
+  if (r.isValid())
+    l->setGeometry(r);
+  else
+    l->hide();
+  return l;
+}
+
+// Whether the as-run log can be written into `pasta` (made when missing).
+bool pastaGravavel(const QString& pasta) {
+  if (!QDir().mkpath(pasta)) return false;
+  const QFileInfo info(pasta);
+  return info.isDir() && info.isWritable();
+}
+
+}  // namespace
+
+TFrmAjustesTerminal::TFrmAjustesTerminal(const TAjustesTerminal& atuais, const QString& pastaPadrao,
+                                         const QList<Placa>& placas, Disponibilidade atalhos, AoGravar aoGravar,
+                                         QWidget* parent)
+    : QDialog(parent),
+      atuais_(atuais),
+      pastaPadrao_(pastaPadrao),
+      placas_(placas),
+      atalhos_(atalhos),
+      aoGravar_(std::move(aoGravar)) {
+  setObjectName(QStringLiteral("FrmAjustesTerminal"));
+  setWindowTitle(QStringLiteral("Ajustes deste terminal"));
+  setModal(true);
+  montarJanela();
+  sono::i18n::LcTranslateComponent(this);
+  preencher();
+}
+
+void TFrmAjustesTerminal::montarJanela() {
+  setFixedSize(440, 292);
+  GroupBox1 = new QGroupBox(QStringLiteral("No ar: "), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(6, 6, 428, 244);
+
+  Label1 = rotulo(GroupBox1, "Label1", QStringLiteral("Tecla de parar tudo:"), QRect(10, 24, 250, 15));
+  EdTeclaPararTudo = new sono::widgets::THotKeyEdit(GroupBox1);
+  EdTeclaPararTudo->setObjectName(QStringLiteral("EdTeclaPararTudo"));
+  EdTeclaPararTudo->setGeometry(268, 20, 150, 22);
+
+  Label2 =
+      rotulo(GroupBox1, "Label2", QStringLiteral("Segundos finais em destaque (0: nenhum):"), QRect(10, 54, 250, 15));
+  SpSegundosFinais = new QSpinBox(GroupBox1);
+  SpSegundosFinais->setObjectName(QStringLiteral("SpSegundosFinais"));
+  SpSegundosFinais->setRange(0, TAjustesTerminal::kSegundosMaximo);
+  SpSegundosFinais->setGeometry(268, 50, 60, 22);
+
+  CbAtalhosGlobais =
+      new QCheckBox(QStringLiteral("As teclas de atalho do quadro funcionam com outro programa em foco"), GroupBox1);
+  CbAtalhosGlobais->setObjectName(QStringLiteral("CbAtalhosGlobais"));
+  CbAtalhosGlobais->setGeometry(10, 82, 410, 18);
+  LEstadoAtalhos = rotulo(GroupBox1, "LEstadoAtalhos", QString(), QRect(28, 102, 392, 15));
+  LEstadoAtalhos->setStyleSheet(QStringLiteral("color: #b00000;"));
+
+  Label3 = rotulo(GroupBox1, "Label3", QStringLiteral("Pasta do registro de exibição:"), QRect(10, 130, 410, 15));
+  EdPastaExibicao = new QLineEdit(GroupBox1);
+  EdPastaExibicao->setObjectName(QStringLiteral("EdPastaExibicao"));
+  EdPastaExibicao->setGeometry(10, 148, 408, 22);
+
+  Label4 = rotulo(GroupBox1, "Label4", QStringLiteral("Placa de som da pré-escuta:"), QRect(10, 182, 410, 15));
+  CBPlacaPreEscuta = new QComboBox(GroupBox1);
+  CBPlacaPreEscuta->setObjectName(QStringLiteral("CBPlacaPreEscuta"));
+  CBPlacaPreEscuta->setGeometry(10, 200, 408, 22);
+
+  BGravar = new QPushButton(QStringLiteral("&Gravar"), this);
+  BGravar->setObjectName(QStringLiteral("BGravar"));
+  BGravar->setGeometry(268, 258, 80, 26);
+  BGravar->setDefault(true);
+  BCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  BCancelar->setGeometry(354, 258, 80, 26);
+  connect(BGravar, &QPushButton::clicked, this, &TFrmAjustesTerminal::BGravarClick);
+  connect(BCancelar, &QPushButton::clicked, this, &TFrmAjustesTerminal::BCancelarClick);
+
+  lblNenhuma = rotulo(this, "lblNenhuma", QStringLiteral("Nenhuma"));
+  lblPadraoDoSistema = rotulo(this, "lblPadraoDoSistema", QStringLiteral("Padrão do sistema"));
+  lblSemAreaDeTrabalho =
+      rotulo(this, "lblSemAreaDeTrabalho", QStringLiteral("Indisponível: não há área de trabalho X11 nem Wayland."));
+  lblWaylandSemAtalhosGlobais =
+      rotulo(this, "lblWaylandSemAtalhosGlobais",
+             QStringLiteral("Indisponível: esta área de trabalho Wayland não oferece atalhos globais."));
+  lblNaoEPossivelGravarNaPasta =
+      rotulo(this, "lblNaoEPossivelGravarNaPasta", QStringLiteral("Não é possível gravar na pasta"));
+}
+
+void TFrmAjustesTerminal::preencher() {
+  EdTeclaPararTudo->setHotKeyText(atuais_.teclaPararTudo);
+  SpSegundosFinais->setValue(atuais_.segundosFinais);
+  CbAtalhosGlobais->setChecked(atuais_.atalhosGlobais);
+  switch (atalhos_) {
+    case Disponibilidade::Disponivel:
+      LEstadoAtalhos->clear();
+      break;
+    case Disponibilidade::SemDesktop:
+      LEstadoAtalhos->setText(lblSemAreaDeTrabalho->text());
+      break;
+    case Disponibilidade::WaylandSemPortal:
+      LEstadoAtalhos->setText(lblWaylandSemAtalhosGlobais->text());
+      break;
+  }
+  // Unavailable, the option is shown as kept, and cannot be changed here.
+  CbAtalhosGlobais->setEnabled(atalhos_ == Disponibilidade::Disponivel);
+  EdPastaExibicao->setText(atuais_.pastaExibicao);
+  EdPastaExibicao->setPlaceholderText(QDir::toNativeSeparators(pastaPadrao_));
+
+  CBPlacaPreEscuta->clear();
+  CBPlacaPreEscuta->addItem(lblNenhuma->text(), TAjustesTerminal::kSemPlaca);
+  bool achou = atuais_.placaPreEscuta == TAjustesTerminal::kSemPlaca;
+  for (const auto& [numero, nome] : std::as_const(placas_)) {
+    CBPlacaPreEscuta->addItem(numero < 0 ? lblPadraoDoSistema->text() : nome, numero);
+    achou = achou || numero == atuais_.placaPreEscuta;
+  }
+  // A device chosen before and not present now stays chosen, by its name.
+  if (!achou) CBPlacaPreEscuta->addItem(atuais_.nomePlacaPreEscuta, atuais_.placaPreEscuta);
+  CBPlacaPreEscuta->setCurrentIndex(CBPlacaPreEscuta->findData(atuais_.placaPreEscuta));
+}
+
+TAjustesTerminal TFrmAjustesTerminal::ajustes() const {
+  TAjustesTerminal a = atuais_;
+  a.teclaPararTudo = EdTeclaPararTudo->hotKeyText();
+  a.segundosFinais = SpSegundosFinais->value();
+  a.atalhosGlobais = CbAtalhosGlobais->isChecked();
+  a.pastaExibicao = EdPastaExibicao->text().trimmed();
+  const QVariant placa = CBPlacaPreEscuta->currentData();
+  a.placaPreEscuta = placa.isValid() ? placa.toInt() : TAjustesTerminal::kSemPlaca;
+  a.nomePlacaPreEscuta = a.placaPreEscuta == TAjustesTerminal::kSemPlaca ? QString() : CBPlacaPreEscuta->currentText();
+  return a;
+}
+
+void TFrmAjustesTerminal::BGravarClick() {
+  const TAjustesTerminal a = ajustes();
+  if (!a.pastaExibicao.isEmpty() && !pastaGravavel(a.pastaExibicao)) {
+    // Nothing is stored: the operator corrects the folder or cancels.
+    sono::dialogs::showMessage(lblNaoEPossivelGravarNaPasta->text() + QStringLiteral(" \"") + a.pastaExibicao +
+                               QStringLiteral("\"."));
+    EdPastaExibicao->setFocus();
+    return;
+  }
+  if (aoGravar_) aoGravar_(a);
+  accept();
+}
+
+void TFrmAjustesTerminal::BCancelarClick() { reject(); }
