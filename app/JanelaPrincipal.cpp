@@ -1,5 +1,6 @@
 #include "app/JanelaPrincipal.h"
 
+#include "app/AoVivo.h"
 #include "app/RegistroFalhas.h"
 #include "board/ComandosBotao.h"
 #include "board/U_Sonopaine.h"
@@ -60,7 +61,15 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
     editor->Modo = modo;
     return editor;
   });
-  janela->setJanelaOpcoes([](QWidget* parent) { return std::make_unique<TFrmOpcoes>(parent); });
+  // Stop all, global hotkeys, the remote trigger, the as-run log and
+  // pre-listen, and the terminal's settings the options window reaches.
+  const QPointer<TAoVivo> aoVivo = ligarAoVivo(dm, *janela, *comandos);
+  janela->setJanelaOpcoes([aoVivo](QWidget* parent) {
+    auto opcoes = std::make_unique<TFrmOpcoes>(parent);
+    if (aoVivo)
+      opcoes->setJanelaAjustesTerminal([aoVivo](QWidget* p) { return aoVivo ? aoVivo->janelaAjustes(p) : nullptr; });
+    return opcoes;
+  });
   return janela;
 }
 

@@ -66,7 +66,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(w->lblDesejaRealmenteExcluirEsteBotao->text(), QStringLiteral("Deseja realmente excluir este botão?"));
     QStringList itens;
     for (QAction* a : w->PopupMenu1->actions()) itens << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(itens, (QStringList{"Excluir Botão", "Alterar Botão", "Alterar Posição", "-", "Adicionar Botão"}));
+    QCOMPARE(itens, (QStringList{"Pré-escuta", "-", "Excluir Botão", "Alterar Botão", "Alterar Posição", "-",
+                                 "Adicionar Botão"}));
     QCOMPARE(w->CBPerfil->width(), w->PPerfil->width() - 45);
     QCOMPARE(w->font().pixelSize(), 11);
   }
@@ -120,10 +121,13 @@ class TestMainWindow : public QObject {
     QList<widgets::TRSpeedButton*> antes;
     for (auto& b : w->quadro()->Botoes) antes << b.data();
     QCOMPARE(antes[11]->geometry(), QRect(100, 100, 100, 100));
+    QCOMPARE(w->CBPerfil->width(), w->PPerfil->width() - 45);
     resizeBoardTo(*w, 621);
     for (int i = 0; i < 12; ++i) QCOMPARE(w->quadro()->Botoes[i].data(), antes[i]);
     QCOMPARE(antes[11]->geometry(), QRect(500, 100, 100, 100));
-    QCOMPARE(w->CBPerfil->width(), w->PPerfil->width() - 45);
+    // On a window this narrow the top bar's fixed panels leave the profile
+    // list no room: it shrinks to nothing rather than below it.
+    QCOMPARE(w->CBPerfil->width(), qMax(0, w->PPerfil->width() - 45));
     // While closing, a resize leaves the board alone.
     w->Fechando = true;
     resizeBoardTo(*w, 1021);

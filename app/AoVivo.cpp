@@ -1,0 +1,102 @@
+#include "app/AoVivo.h"
+
+#include <QSettings>
+#include <QSysInfo>
+
+#include "app/PedidoTocar.h"
+#include "app/RegistroFalhas.h"
+#include "board/ComandosBotao.h"
+#include "board/U_Sonopaine.h"
+#include "editors/U_AjustesTerminal.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/text/ShortCut.h"
+
+namespace sono::app {
+
+TAoVivo::TAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos,
+                 std::unique_ptr<hotkeys::GlobalHotkeys> teclas, const QString& arquivoAjustes, const QString& servidor)
+    : QObject(&janela), janela_(janela), arquivoAjustes_(arquivoAjustes), pastaPadrao_(pastaDosRegistros(dm)) {
+  setObjectName(QStringLiteral("AoVivo"));
+  playback::TTocadorBotoes* tocador = janela.tocador();
+
+  registro_ = std::make_shared<TRegistroExibicao>(pastaPadrao_, pastaPadrao_, QSysInfo::machineHostName());
+  tocador->setRegistroExibicao([registro = registro_](const playback::TEventoExibicao& e) { registro->escrever(e); });
+
+  preEscuta_ = new playback::TPreEscuta(this);
+  preEscuta_->setObjectName(QStringLiteral("PreEscuta"));
+  comandos.setPreEscuta(preEscuta_);
+  // Pre-listen buffers as the board's players do.
+  connect(janela.PopupMenu1, &QMenu::aboutToShow, this,
+          [this, tocador] { preEscuta_->setBuffers(tocador->buffers()); });
+
+  atalhos_ =
+      new TAtalhosGlobaisQuadro(*janela.quadro(), std::move(teclas), janela.lblAtalhosEmUsoPorOutroPrograma, this);
+
+  connect(janela.BPararTudo, &QAbstractButton::clicked, this, &TAoVivo::PararTudo);
+  connect(janela.PararTudo1, &QAction::triggered, this, &TAoVivo::PararTudo);
+
+  servidor_ = new TServidorComandos([this](const QString& a) { return Tocar(a); }, this);
+  if (!servidor_->escutar(servidor))
+    qWarning("The remote trigger cannot listen on %s (another Sonopaine of this user is running?)",
+             qUtf8Printable(servidor));
+
+  QSettings s(arquivoAjustes_, QSettings::IniFormat);
+  aplicar(editors::LerAjustes(s));
+}
+
+TAoVivo::~TAoVivo() = default;
+
+void TAoVivo::aplicar(const editors::TAjustesTerminal& a) {
+  ajustes_ = a;
+  const QKeyCombination tecla = a.teclaPararTudo.isEmpty() ? QKeyCombination() : text::textToShortCut(a.teclaPararTudo);
+  janela_.setTeclaPararTudo(tecla);
+  if (playback::TTocadorBotoes* t = janela_.tocador()) t->setSegundosFinais(a.segundosFinais);
+  registro_->setPasta(a.pastaExibicao.isEmpty() ? pastaPadrao_ : a.pastaExibicao);
+  preEscuta_->setPlaca(a.placaPreEscuta);
+  atalhos_->setLigado(a.atalhosGlobais && atalhos_->disponibilidade() == hotkeys::Disponibilidade::Disponivel);
+}
+
+void TAoVivo::gravar(const editors::TAjustesTerminal& a) {
+  QSettings s(arquivoAjustes_, QSettings::IniFormat);
+  editors::GravarAjustes(s, a);
+  if (s.status() != QSettings::NoError)
+    qWarning("Could not store the terminal's settings in %s", qUtf8Printable(arquivoAjustes_));
+  aplicar(a);
+}
+
+std::unique_ptr<QDialog> TAoVivo::janelaAjustes(QWidget* parent) {
+  QList<TFrmAjustesTerminal::Placa> placas;
+  for (const audio::OutputDevice& d : audio::rescanOutputDevices()) placas.append({d.id, d.name});
+  QPointer<TAoVivo> self(this);
+  return std::make_unique<TFrmAjustesTerminal>(
+      ajustes_, pastaPadrao_, placas, atalhos_->disponibilidade(),
+      [self](const editors::TAjustesTerminal& a) {
+        if (self) self->gravar(a);
+      },
+      parent);
+}
+
+void TAoVivo::PararTudo() {
+  if (playback::TTocadorBotoes* t = janela_.tocador()) t->PararTudo();
+  preEscuta_->Parar();
+}
+
+QString TAoVivo::Tocar(const QString& argumento) {
+  board::TQuadroBotoes* quadro = janela_.quadro();
+  QStringList descricoes;
+  for (const board::TLinhaBotao& l : std::as_const(quadro->Linhas)) descricoes << l.descricao;
+  QString erro;
+  const int i = LocalizarBotao(argumento, descricoes, erro);
+  if (i < 0) return erro;
+  QAction* a = quadro->AL->action(i);
+  if (!a) return QStringLiteral("o botão %1 não está no quadro").arg(i + 1);
+  // As its hotkey: the board takes the focus and the button is pressed.
+  a->trigger();
+  return {};
+}
+
+TAoVivo* ligarAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos) {
+  return new TAoVivo(dm, janela, comandos, hotkeys::criarGlobalHotkeys());
+}
+
+}  // namespace sono::app

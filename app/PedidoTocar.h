@@ -1,0 +1,28 @@
+#pragma once
+// The remote trigger's little protocol: a client (Sonopaine --tocar ...)
+// sends one line, "TOCAR " and the argument, in UTF-8; the running program
+// answers one line, "ok" or what went wrong. An argument of digits alone is
+// a board place (1 the first button); anything else is a button's
+// description, matched whole without regard to letter case or blanks
+// around it, the first on the board winning.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace sono::app {
+
+// Longest request line taken, in bytes (the line break included).
+constexpr int kMaxPedido = 4096;
+
+QByteArray MontarPedido(const QString& argumento);
+
+// The argument of a request line (its line break optional); false for
+// anything else, with the reason in `erro`.
+bool LerPedido(const QByteArray& linha, QString& argumento, QString& erro);
+
+// The board index the argument names among the buttons described by
+// `descricoes` (in board order); −1 with the reason in `erro`.
+int LocalizarBotao(const QString& argumento, const QStringList& descricoes, QString& erro);
+
+}  // namespace sono::app
