@@ -232,6 +232,12 @@ void FbDataset::setRecNo(int n) {
   bof_ = eof_ = false;
 }
 
+FbValue FbDataset::rowValue(int row, int column) const {
+  if (!active() || row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size()) return {};
+  if (row == current_ && (state_ == DatasetState::Edit || state_ == DatasetState::Insert)) return buffer_[column];
+  return rows_[row].values[column];
+}
+
 bool FbDataset::locate(const QString& field, const FbValue& value) {
   requireBrowse();
   const int idx = fieldIndex(field);
@@ -265,6 +271,7 @@ void FbDataset::setCurrentValue(int i, const FbValue& v) {
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
     throw FbError(QStringLiteral("Dataset not in edit or insert mode"));
   buffer_[i] = v;
+  modified_ = true;
   emit dataChanged();
 }
 
@@ -286,6 +293,7 @@ void FbDataset::startNew(int at) {
   current_ = at;
   insertedAt_ = at;
   buffer_ = nullRow(n);
+  modified_ = false;
   bof_ = eof_ = false;
   setState(DatasetState::Insert);
   emit scrolled();
@@ -322,6 +330,7 @@ void FbDataset::edit() {
     return;
   }
   buffer_ = rows_[current_].values;
+  modified_ = false;
   setState(DatasetState::Edit);
 }
 
@@ -450,6 +459,9 @@ void FbDataset::applyUpdates() {
 void FbDataset::cancelUpdates() {
   requireActive();
   cancel();
+  // A row whose delete never reached the database is back in the list (at
+  // its end: where it stood is not kept).
+  for (const Rec& r : deleted_) rows_.append(Rec{r.old, r.old, RowStatus::Unmodified});
   deleted_.clear();
   for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
     if (rows_[i].status == RowStatus::Inserted)
@@ -458,6 +470,7 @@ void FbDataset::cancelUpdates() {
       rows_[i].values = rows_[i].old, rows_[i].status = RowStatus::Unmodified;
   }
   current_ = rows_.isEmpty() ? 0 : qMin(current_, static_cast<int>(rows_.size()) - 1);
+  eof_ = bof_ = rows_.isEmpty();
   emit scrolled();
 }
 

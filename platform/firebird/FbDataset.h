@@ -126,9 +126,16 @@ class FbDataset : public QObject {
   int recNo() const { return rows_.isEmpty() ? 0 : current_ + 1; }  // 1-based
   void setRecNo(int n);
   bool locate(const QString& field, const FbValue& value);
+  // Column `column` of row `row` (0-based) read in place, without moving to
+  // it, for views that show every row: the current row's edit buffer while
+  // it is being edited; null outside the rows.
+  FbValue rowValue(int row, int column) const;
 
   // --- editing -----------------------------------------------------------
   DatasetState state() const { return state_; }
+  // A value was written into the edit buffer since the row went into edit
+  // or insert; the key a generator draws for a new row does not count.
+  bool modified() const { return modified_ && (state_ == DatasetState::Edit || state_ == DatasetState::Insert); }
   void append();
   void insert();
   void edit();
@@ -202,6 +209,7 @@ class FbDataset : public QObject {
   bool bof_ = true;
   FbRow buffer_;  // edit buffer while editing or inserting
   int insertedAt_ = -1;
+  bool modified_ = false;
 };
 
 // A dataset over one whole table ("SELECT * FROM <table>").

@@ -14,6 +14,7 @@ namespace {
 
 ScopedResponder* g_responder = nullptr;  // UI thread only
 ButtonTextProvider g_buttonText;
+StandardTextProvider g_standardText;
 
 struct ButtonMap {
   Button ours;
@@ -101,6 +102,22 @@ QString buttonText(Button b) {
   }
   for (const auto& m : kButtons) {
     if (m.ours == b) return QString::fromLatin1(m.fallback);
+  }
+  return {};
+}
+
+void setStandardTextProvider(StandardTextProvider provider) { g_standardText = std::move(provider); }
+
+QString standardText(StandardText t) {
+  if (g_standardText) {
+    QString s = g_standardText(t);
+    if (!s.isEmpty()) return s;
+  }
+  switch (t) {
+    case StandardText::DeleteRecordQuestion:
+      return QStringLiteral("Delete record?");
+    case StandardText::ConfirmCaption:
+      return QStringLiteral("Confirm");
   }
   return {};
 }

@@ -52,6 +52,14 @@ using ButtonTextProvider = std::function<QString(Button)>;
 void setButtonTextProvider(ButtonTextProvider provider);
 QString buttonText(Button b);
 
+// The toolkit's own questions (the data grid's "Delete record?") and their
+// title; like the button texts, a provider of the language layer gives them
+// in the current language.
+enum class StandardText { DeleteRecordQuestion, ConfirmCaption };
+using StandardTextProvider = std::function<QString(StandardText)>;
+void setStandardTextProvider(StandardTextProvider provider);
+QString standardText(StandardText t);
+
 Answer ask(const Request& request, QWidget* parent = nullptr);
 
 // ShowMessage: a plain box with OK.
