@@ -1,10 +1,12 @@
 #include "app/JanelaPrincipal.h"
 
 #include "board/ComandosBotao.h"
+#include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
 #include "editors/U_Opcoes.h"
+#include "editors/U_PerfilBotao.h"
 #include "playback/U_TocarBotoes.h"
 
 namespace sono::app {
@@ -58,7 +60,17 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
     editor->Modo = modo;
     return editor;
   });
-  janela->setJanelaOpcoes([](QWidget* parent) { return std::make_unique<TFrmOpcoes>(parent); });
+  janela->setJanelaPerfil([&dm, quadro](QWidget* parent) {
+    return std::make_unique<TFrmPerfilBotao>(
+        dm, [quadro] { quadro->MontarBotoes(); }, parent);
+  });
+  QComboBox* idiomas = janela->CBIdiomas;
+  janela->setJanelaOpcoes([&dm, pastaPrograma, idiomas](QWidget* parent) {
+    auto opcoes = std::make_unique<TFrmOpcoes>(dm, pastaPrograma, board::arquivoIdioma(pastaPrograma), idiomas, parent);
+    // The update window is given here once it exists; until then its
+    // button stays disabled.
+    return opcoes;
+  });
   return janela;
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// The sound cards the board can play through, as the options window lists
+// them: the system's default output first (device −1), then every output
+// device (0 … n − 1). Every device can sound any number of buttons at once:
+// each device has one mixing stream that all its buttons play into.
+
+#include <QStringList>
+
+namespace sono::editors {
+
+// The names of the devices as the audio host lists them at the call; the
+// options window asks each time it is made. A device whose name cannot be
+// read is listed with the empty text.
+QStringList ListarPlacasSom();
+
+}  // namespace sono::editors
