@@ -189,7 +189,8 @@ class TestOptions : public QObject {
     if (caso == "empty") QVERIFY(QDir(f.path()).mkpath("skins"));
     if (caso == "broken") {
       escrever(f.folder.file("skins/Vazia.skn"), {});
-      escrever(f.folder.file("skins/Lixo.skn"), QByteArray("\x00\xff\xfe{{{ not a skin", 20));
+      static const char lixo[] = "\x00\xff\xfe{{{ not a skin";
+      escrever(f.folder.file("skins/Lixo.skn"), QByteArray(lixo, sizeof lixo - 1));
     }
     TDM& dm = f.start();
     dialogs::ScopedResponder r;
