@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <stdexcept>
 
 #include "data/DM_Sonopaine.h"
 #include "editors/ImagensEditores.h"
