@@ -8,6 +8,7 @@
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Opcoes.h"
 #include "i18n/DialogTexts.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace sono::app {
 
@@ -17,6 +18,12 @@ Application::Application(const QString& folder) {
   i18n::useBuiltinStringsForDialogs();
   dm_ = std::make_unique<TDM>(folder);
   dm_->DataModuleCreate();
+  // The audio system comes up meanwhile, off this thread, on the device the
+  // configuration names, so the first press is as fast as any other.
+  int placa = 0;
+  fb::FbDataset* cfg = dm_->TB_Configuracao;
+  if (cfg->active() && !cfg->isEmpty()) placa = cfg->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).asInteger();
+  audio::warmUp(placa);
   main_ = criarJanelaPrincipal(*dm_, folder);
   // The start-up instance of the options window is never shown; the options
   // command opens a fresh one each time.

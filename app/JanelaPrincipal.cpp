@@ -1,5 +1,6 @@
 #include "app/JanelaPrincipal.h"
 
+#include "app/RegistroFalhas.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
@@ -51,6 +52,7 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   QObject::connect(janela->BLimpaSeq, &QAbstractButton::clicked, tocador, [tocador] { tocador->BLimpaSeqClick(); });
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
+  registrarFalhas(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
   const QString pastaPrograma = janela->pastaPrograma();

@@ -189,6 +189,7 @@ void TQuadroBotoes::PrepararTabelasBotoes(int n) {
   Botoes.clear();
   Posicoes.clear();
   Linhas.clear();
+  atalhosUsados_.clear();
   AL->clear();
   Botoes.resize(n);
   Posicoes.resize(n);
@@ -289,6 +290,7 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
 
   Linhas[i].codigo = q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger();
   Linhas[i].loop = q->fieldByName(QStringLiteral("BT_LOOP")).asString();
+  Linhas[i].descricao = descricao;
 
   const fb::FbField arquivoIcone = q->fieldByName(QStringLiteral("BT_ARQUIVOICONE"));
   if (!arquivoIcone.isNull()) {
@@ -308,7 +310,13 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
   if (QAction* a = AL->action(i)) {
     const QString atalho = q->fieldByName(QStringLiteral("BT_ATALHO")).asString();
     const QKeyCombination k = atalho.isEmpty() ? QKeyCombination() : text::textToShortCut(atalho);
-    if (k.key() != Qt::Key_unknown && k.key() != 0) a->setShortcut(QKeySequence(k));
+    // Two buttons naming the same key ("Ctrl+A" and "^a", or an old
+    // database's two "F5") would make the key ambiguous and both dead: the
+    // first in board order takes it.
+    if (text::isShortCut(k) && !atalhosUsados_.contains(k.toCombined())) {
+      atalhosUsados_.insert(k.toCombined());
+      a->setShortcut(QKeySequence(k));
+    }
   }
   b->show();
 }

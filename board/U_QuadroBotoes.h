@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 
 #include "platform/pe/IconCache.h"
 #include "platform/widgets/ActionList.h"
@@ -29,8 +30,9 @@ namespace sono::board {
 
 // What the board keeps of each button's row besides the button itself.
 struct TLinhaBotao {
-  int codigo = 0;  // BT_CODIGO
-  QString loop;    // BT_LOOP as stored ("S" loops)
+  int codigo = 0;     // BT_CODIGO
+  QString loop;       // BT_LOOP as stored ("S" loops)
+  QString descricao;  // BT_DESCRICAO, whole
 };
 
 class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
@@ -120,6 +122,7 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   QPointer<QWidget> painel_;  // the panel may go first when its window is torn down
   QString pastaPrograma_;
   pe::IconCache icones_;
+  QSet<int> atalhosUsados_;  // the keys given to buttons of this board
   skin::TSkinData* sd1_ = nullptr;
   QWidget* conteudo_ = nullptr;  // the scroll box's content: parent of the buttons
   bool pendente_ = false;

@@ -179,7 +179,9 @@ void TFrmBotoes::BAlteraIconeClick() {
 void TFrmBotoes::MostrarIcone(const QString& arquivo, int indice) {
   arquivoIcone_ = arquivo;
   indiceIcone_ = indice;
-  const QImage img = pe::extractIcon(text::resolveInstallationPath(arquivo, pasta_), indice, pe::kLargeIconSize);
+  const QImage img = arquivo.isEmpty()
+                         ? QImage()
+                         : pe::extractIcon(text::resolveInstallationPath(arquivo, pasta_), indice, pe::kLargeIconSize);
   if (img.isNull()) return;
   imagem_ = img;
   repaint();

@@ -4,6 +4,8 @@
 // either one recording of hour and minute together or an hour recording
 // followed, when it has ended, by a minute recording on the same output.
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -40,8 +42,11 @@ class THoraCerta {
   QTime agora() const { return relogio_ ? relogio_() : QTime::currentTime(); }
 
   // Plays the part of the announcement that is due on `leitor`/`saida`:
-  // the hour part when no minute is pending, else the minute part.
-  void TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida);
+  // the hour part when no minute is pending, else the minute part. An hour
+  // part that cannot sound (its recording missing or empty) goes on to the
+  // minute at once. Each recording that could not sound is added to
+  // `falhas` as (file, reason).
+  void TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida, QList<QPair<QString, QString>>* falhas = nullptr);
 
   // Whether the end of `saida` is owed a minute recording. The minute
   // belongs to the output that said the hour, so the end of any other

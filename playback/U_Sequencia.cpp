@@ -4,18 +4,18 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/widgets/PngButton.h"
 #include "platform/widgets/SpeedButton.h"
-#include "playback/EsperaModal.h"
 
 namespace sono::playback {
 
 using widgets::TRSpeedButton;
 
-TSequencia::TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, TEsperaModal& espera,
+TSequencia::TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, QObject* contexto,
                        std::function<void()> aoMudar)
-    : quadro_(quadro), controles_(controles), espera_(espera), aoMudar_(std::move(aoMudar)) {}
+    : quadro_(quadro), controles_(controles), contexto_(contexto), aoMudar_(std::move(aoMudar)) {}
 
 void TSequencia::setTocando(bool on) {
   tocando_ = on;
@@ -84,18 +84,27 @@ void TSequencia::Continuar(TRSpeedButton* botao) {
     botao->setTag(0);
     // The sequence is over from here on; the rebuild runs from the event
     // loop, because this end may have been reached inside a board button's
-    // own click, and the rebuild destroys every board button.
+    // own click, and the rebuild destroys every board button. It does not
+    // wait for dialogs: the board itself waits only while a button row is
+    // being edited.
     setTocando(false);
-    espera_.executarDepois([this] { quadro_.MontarBotoes(); });
+    reconstrucaoPendente_ = true;
+    QTimer::singleShot(0, contexto_, [this] {
+      if (!reconstrucaoPendente_) return;
+      reconstrucaoPendente_ = false;
+      quadro_.MontarBotoes();
+    });
     return;
   }
-  if (lugar < 1) return;
-  espera_.executar([this, lugar] {
-    if (tocando_) clicarLugar(lugar + 1);
-  });
+  // The hand-over needs nothing but the board: it goes on behind any
+  // dialog.
+  if (lugar >= 1) clicarLugar(lugar + 1);
 }
 
-void TSequencia::QuadroMontando() { setQuantidade(0); }
+void TSequencia::QuadroMontando() {
+  reconstrucaoPendente_ = false;
+  setQuantidade(0);
+}
 
 void TSequencia::QuadroMontado() {
   controles_.BPlaySeq->setEnabled(false);

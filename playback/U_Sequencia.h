@@ -8,14 +8,15 @@
 
 #include "playback/QuadroTocavel.h"
 
-namespace sono::playback {
+class QObject;
 
-class TEsperaModal;
+namespace sono::playback {
 
 class TSequencia {
  public:
-  // `aoMudar` is called whenever SequenciaTocando or QtdSequencia is set.
-  TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, TEsperaModal& espera,
+  // `aoMudar` is called whenever SequenciaTocando or QtdSequencia is set;
+  // `contexto` runs the end-of-sequence rebuild from the event loop.
+  TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, QObject* contexto,
              std::function<void()> aoMudar = {});
 
   // SequenciaTocando: the sequence is being played.
@@ -33,8 +34,11 @@ class TSequencia {
   // pressed, or the board rebuilt after the last one.
   void Continuar(widgets::TRSpeedButton* botao);
 
-  // The board is being rebuilt: the marks go with the old buttons.
+  // The board is being rebuilt: the marks go with the old buttons, and an
+  // end-of-sequence rebuild still to come is no longer needed.
   void QuadroMontando();
+  // The end of the sequence has been reached and its rebuild is to come.
+  bool reconstrucaoPendente() const { return reconstrucaoPendente_; }
   // The board has been rebuilt: the controls are idle again, the sequence
   // stopped ("Marcar sequência" keeps its state).
   void QuadroMontado();
@@ -46,8 +50,9 @@ class TSequencia {
 
   IQuadroTocavel& quadro_;
   TControlesSequencia controles_;
-  TEsperaModal& espera_;
+  QObject* contexto_;
   std::function<void()> aoMudar_;
+  bool reconstrucaoPendente_ = false;
   bool tocando_ = false;
   int quantidade_ = 0;
 };

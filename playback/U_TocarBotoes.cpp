@@ -20,7 +20,7 @@ TTocadorBotoes::TTocadorBotoes(IQuadroTocavel& quadro, const TControlesSequencia
     : QObject(parent),
       quadro_(quadro),
       hora_(pastaPrograma, [this] { emit estadoMudou(); }),
-      sequencia_(quadro, controles, espera_, [this] { emit estadoMudou(); }),
+      sequencia_(quadro, controles, this, [this] { emit estadoMudou(); }),
       CbSequencia_(controles.CbSequencia) {}
 
 TTocadorBotoes::~TTocadorBotoes() {
@@ -69,7 +69,10 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   const bool horaCerta = alvo == kHoraCerta;
   // A sibling server's file is reached where its shares are mounted.
   const QString arquivo = horaCerta ? QString() : files::localPath(alvo);
-  if (!horaCerta && (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())) return;
+  if (!horaCerta && (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())) {
+    registrar(i, {{alvo, QStringLiteral("arquivo não encontrado")}});
+    return;
+  }
 
   TGauge* barra = CriarBarra(botao);
   auto* leitor = new TMMAudioFile(botao);
@@ -93,12 +96,15 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   if (quadro_.loop(i) == QLatin1String("S")) saida->setLooping(true);
 
   const QPointer<TMMWaveOut> guarda(saida);
+  QList<QPair<QString, QString>> falhas;
   if (!horaCerta) {
-    TocarArquivo(arquivo, leitor, saida);
+    QString motivo;
+    if (!TocarArquivo(arquivo, leitor, saida, &motivo)) falhas.append({alvo, motivo});
   } else {
     hora_.esquecerMinuto();
-    hora_.TocarHoraCerta(leitor, saida);
+    hora_.TocarHoraCerta(leitor, saida, &falhas);
   }
+  registrar(i, falhas);
   // A start that failed without an end of play (not audio, no device, no
   // recording) leaves nothing behind: the button is idle again at once.
   p = quadro_.posicao(i);
@@ -146,9 +152,17 @@ void TTocadorBotoes::SaidaStop(QObject* sender) {
   if (hora_.minutoPendenteDe(saida)) {
     // TocarHoraCerta clears the flag before the minute starts: that start
     // may hand over to another announcement, whose hour sets it anew.
-    hora_.TocarHoraCerta(p->arquivo, saida);
+    QList<QPair<QString, QString>> falhas;
+    hora_.TocarHoraCerta(p->arquivo, saida, &falhas);
+    registrar(i, falhas);
     p = quadro_.posicao(i);
-    if (p && p->saida == saida && !saida->isPlaying()) LiberarPosicao(i);
+    if (p && p->saida == saida && !saida->isPlaying()) {
+      // No minute to say: the announcement is over all the same, and a
+      // sequence goes on from it.
+      TRSpeedButton* botao = quadro_.botao(i);
+      LiberarPosicao(i);
+      sequencia_.Continuar(botao);
+    }
     return;
   }
   if (saida->looping()) return;
@@ -166,8 +180,12 @@ void TTocadorBotoes::LiberarPosicao(int i) {
   p->liberar();
 }
 
+void TTocadorBotoes::registrar(int i, const QList<QPair<QString, QString>>& falhas) {
+  if (!registroFalhas_) return;
+  for (const auto& [arquivo, motivo] : falhas) registroFalhas_(i, arquivo, motivo);
+}
+
 void TTocadorBotoes::QuadroMontando() {
-  espera_.descartar();
   hora_.esquecerMinuto();
   sequencia_.QuadroMontando();
 }

@@ -8,8 +8,8 @@
 // both notifications of the outputs.
 
 #include <QObject>
+#include <functional>
 
-#include "playback/EsperaModal.h"
 #include "playback/QuadroTocavel.h"
 #include "playback/U_HoraCerta.h"
 #include "playback/U_Sequencia.h"
@@ -32,6 +32,11 @@ class TTocadorBotoes : public QObject {
   // buffer count of the configuration row; every player started from now
   // on takes them.
   void setSaida(int placa, int buffers);
+
+  // Told of every file that could not sound (board position, file, reason):
+  // playback shows nothing, but a station must be able to find out.
+  using RegistroFalha = std::function<void(int indice, const QString& arquivo, const QString& motivo)>;
+  void setRegistroFalhas(RegistroFalha f) { registroFalhas_ = std::move(f); }
   int placa() const { return placa_; }
   int buffers() const { return buffers_; }
 
@@ -60,7 +65,6 @@ class TTocadorBotoes : public QObject {
 
   THoraCerta& horaCerta() { return hora_; }
   TSequencia& sequencia() { return sequencia_; }
-  TEsperaModal& esperaModal() { return espera_; }
 
  signals:
   // MinutoPendente, SequenciaTocando or QtdSequencia has been set.
@@ -70,14 +74,15 @@ class TTocadorBotoes : public QObject {
   // Releases position i at once (see TPosicaoTocavel::liberar), dropping
   // the minute its output still owed.
   void LiberarPosicao(int i);
+  void registrar(int i, const QList<QPair<QString, QString>>& falhas);
 
   IQuadroTocavel& quadro_;
-  TEsperaModal espera_;
   THoraCerta hora_;
   TSequencia sequencia_;
   QCheckBox* CbSequencia_;
   int placa_ = 0;
   int buffers_ = 0;
+  RegistroFalha registroFalhas_;
 };
 
 }  // namespace sono::playback

@@ -12,3 +12,9 @@ sono_add_test(test_board_widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_widgets.cpp
   LIBS sono_platform_widgets sono_platform_skin
   LABELS board gui)
+
+sono_add_test(test_board_commands
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_comandos.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support
+  LABELS board gui)

@@ -150,6 +150,31 @@ class TestBoard : public QObject {
     QCOMPARE(h.board.ImageBotoes->image(2).pixelColor(16, 16), numbered(100).pixelColor(16, 16));
   }
 
+  void iconLibraryAsAnotherInstallationNamesIt_data() {
+    QTest::addColumn<QString>("guardado");  // BT_ARQUIVOICONE; %1 stands for the installation folder
+    QTest::addColumn<bool>("icone");
+    QTest::newRow("as it is here") << "%1/Icones.dll" << true;
+    QTest::newRow("other letter case") << "%1/icones.dll" << true;
+    QTest::newRow("Windows path") << "C:\\Kyrel\\Kyrel Sonopaine\\ICONES.DLL" << true;
+    QTest::newRow("the sibling's Windows path") << "D:\\Kyrel\\Kyrel Play\\Icones.dll" << true;
+    QTest::newRow("a folder that is gone") << "/opt/antiga/Icones.dll" << true;
+    QTest::newRow("a library the installation lacks") << "C:\\Kyrel\\Outros.dll" << false;
+  }
+  void iconLibraryAsAnotherInstallationNamesIt() {
+    QFETCH(QString, guardado);
+    QFETCH(bool, icone);
+    test::BoardFixture f;
+    pe::PeWriter lib;
+    for (int i = 0; i < 3; ++i) lib.addIconGroup(pe::ResourceName::fromId(quint16(i + 1)), {numbered(i)});
+    QVERIFY(lib.write(f.folder.file(QStringLiteral("Icones.dll"))));
+    f.addProfile("Perfil", 100, {BotaoDemo{"Um", "a.wav", {}, guardado.arg(f.path()).toLocal8Bit(), 2}});
+    TDM& dm = f.start();
+    Host h(dm, f.path());
+    h.board.MontarBotoes();
+    QCOMPARE(h.board.Botoes[0]->hasGlyph(), icone);
+    if (icone) QCOMPARE(h.board.ImageBotoes->image(0).pixelColor(16, 16), numbered(2).pixelColor(16, 16));
+  }
+
   void changedIconFileIsReadAgain() {
     test::BoardFixture f;
     const QString dll = f.folder.file(QStringLiteral("Icones.dll"));

@@ -55,12 +55,23 @@ class TestPlayback : public QObject {
   static void clicar(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
 
   // Recordings of the Horas folder, each a tone of its own.
+  // A frequency of 0 writes a recording without audio data.
   static void gravacoes(const QString& pasta, const QList<QPair<QString, double>>& arquivos) {
     QDir().mkpath(pasta);
     for (const auto& [nome, freq] : arquivos) {
       const ToneKind kind = nome.endsWith(QLatin1String(".mp3")) ? ToneKind::Mp3Cbr : ToneKind::Wav;
-      QVERIFY(writeTone(QDir(pasta).filePath(nome), kind, freq, 0.4));
+      QVERIFY(writeTone(QDir(pasta).filePath(nome), kind, freq > 0 ? freq : 440, freq > 0 ? 0.4 : 0.0));
     }
+  }
+
+  // The lines of the failure log beside the fixture's database, header left out.
+  static QStringList falhas(const Estudio& e) {
+    QFile f(QDir(e.f.path()).filePath("Sonopaine-falhas.csv"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!linhas.isEmpty()) linhas.removeFirst();
+    for (QString& l : linhas) l = l.section(';', 1);  // without the time
+    return linhas;
   }
 
  private slots:
@@ -473,13 +484,17 @@ class TestPlayback : public QObject {
     QCOMPARE(e.b(2)->tag(), 3);
   }
 
-  void handOverAndEndWaitForAModalWindow_data() {
+  void sequenceGoesOnBehindADialog_data() {
     QTest::addColumn<int>("marcados");
-    QTest::newRow("hand-over") << 2;
-    QTest::newRow("end of the sequence") << 1;
+    QTest::addColumn<bool>("editando");  // a button row is being edited meanwhile
+    QTest::newRow("hand-over") << 2 << false;
+    QTest::newRow("end of the sequence") << 1 << false;
+    QTest::newRow("hand-over, a button being edited") << 2 << true;
+    QTest::newRow("end of the sequence, a button being edited") << 1 << true;
   }
-  void handOverAndEndWaitForAModalWindow() {
+  void sequenceGoesOnBehindADialog() {
     QFETCH(int, marcados);
+    QFETCH(bool, editando);
     Estudio e({botao("A", som("c440.wav")), botao("B", som("c660.wav"))}, dispositivo_);
     e.w->CbSequencia->setChecked(true);
     for (int i = 0; i < marcados; ++i) clicar(e.b(i));
@@ -488,19 +503,82 @@ class TestPlayback : public QObject {
     modal.setModal(true);
     modal.show();
     QCOMPARE(QApplication::activeModalWidget(), &modal);
+    if (editando) e.f.dm().Q_Sonopaine->edit();
     QPointer<TRSpeedButton> a = e.b(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(0), 3000);
-    QTest::qWait(300);
-    QVERIFY(!a.isNull());  // no rebuild under the modal window
-    QVERIFY(e.ocioso());   // and no hand-over
-    modal.hide();
     if (marcados == 2) {
-      QTRY_VERIFY(e.tocando(1));
-      QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 3000);
+      // No dead air: the next place starts while the dialog is open.
+      QTRY_VERIFY_WITH_TIMEOUT(e.tocando(1), 3000);
+      QVERIFY(modal.isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(1), 3000);
     } else {
-      QTRY_VERIFY(a.isNull());
+      QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(0), 3000);
     }
     QVERIFY(!e.w->SequenciaTocando);
+    if (editando) {
+      // The rebuild waits for the edit, which it would close.
+      QTest::qWait(300);
+      QVERIFY(!a.isNull());
+      QCOMPARE(e.f.dm().Q_Sonopaine->state(), fb::DatasetState::Edit);
+      e.f.dm().Q_Sonopaine->cancel();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 3000);
+    QVERIFY(modal.isVisible());
+  }
+
+  void announcementWithoutItsMinuteHandsOver() {
+    Estudio e({botao("HORA CERTA", {}), botao("B", som("c660.wav"))}, dispositivo_);
+    gravacoes(e.horas(), {{"H14.wav", 500}});
+    MonitorRecorder rec(kDefaultSink);
+    QVERIFY(rec.start());
+    e.w->CbSequencia->setChecked(true);
+    clicar(e.b(0));
+    clicar(e.b(1));
+    clicar(e.w->BPlaySeq);
+    QTRY_VERIFY_WITH_TIMEOUT(e.tocando(1), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.w->SequenciaTocando, 3000);
+    const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
+    QVERIFY(inicioDoTom(a, 660) > inicioDoTom(a, 500));
+    QCOMPARE(falhas(e), QStringList{"Perfil;HORA CERTA;" + QDir(e.f.path()).filePath("Horas/M05.mp3") +
+                                    ";arquivo não encontrado"});
+  }
+
+  void sameKeyTwiceFiresTheFirst_data() {
+    QTest::addColumn<QByteArray>("primeiro");
+    QTest::addColumn<QByteArray>("segundo");
+    QTest::addColumn<QKeyCombination>("tecla");
+    QTest::newRow("written otherwise") << QByteArray("Ctrl+A") << QByteArray("^a")
+                                       << QKeyCombination(Qt::ControlModifier, Qt::Key_A);
+    QTest::newRow("the same text") << QByteArray("F5") << QByteArray("F5") << QKeyCombination(Qt::Key_F5);
+  }
+  void sameKeyTwiceFiresTheFirst() {
+    QFETCH(QByteArray, primeiro);
+    QFETCH(QByteArray, segundo);
+    QFETCH(QKeyCombination, tecla);
+    Estudio e({botao("Um", som("longo440.wav"), "N", primeiro), botao("Dois", som("longo660.wav"), "N", segundo)},
+              dispositivo_);
+    e.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.w.get()));
+    QTest::keyClick(e.w.get(), tecla.key(), tecla.keyboardModifiers());
+    QTRY_VERIFY(e.tocando(0));
+    QVERIFY(!e.ativo(1));
+  }
+
+  void failuresAreLogged() {
+    QFile texto(som("texto.wav"));
+    QVERIFY(texto.open(QIODevice::WriteOnly));
+    texto.write("not audio at all");
+    texto.close();
+    Estudio e({botao("Falta", som("falta.wav")), botao("Texto", som("texto.wav")), botao("Bom", som("c440.wav"))},
+              dispositivo_);
+    dialogs::ScopedResponder r;
+    for (int i : {0, 1, 2}) clicar(e.b(i));
+    QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+    QVERIFY(r.asked().isEmpty());  // playback itself still says nothing
+    const QStringList linhas = falhas(e);
+    QCOMPARE(linhas.size(), 2);
+    QCOMPARE(linhas[0], "Perfil;Falta;" + som("falta.wav") + ";arquivo não encontrado");
+    QVERIFY2(linhas[1].startsWith("Perfil;Texto;" + som("texto.wav") + ";"), qPrintable(linhas[1]));
+    QVERIFY(linhas[1].size() > QString("Perfil;Texto;" + som("texto.wav") + ";").size());
   }
 
   void timeAnnouncement_data() {
@@ -518,7 +596,10 @@ class TestPlayback : public QObject {
     QTest::newRow("hour wav, minute mp3")
         << QTime(14, 5) << QStringList{"H14.wav", "M05.mp3"} << QList<double>{500, 770};
     QTest::newRow("no minute recording") << QTime(14, 5) << QStringList{"H14.wav"} << QList<double>{500};
-    QTest::newRow("no hour recording") << QTime(14, 5) << QStringList{"M05.wav"} << QList<double>{};
+    QTest::newRow("no hour recording: the minute all the same")
+        << QTime(14, 5) << QStringList{"M05.wav"} << QList<double>{700};
+    QTest::newRow("hour recording without audio")
+        << QTime(14, 5) << QStringList{"H14.wav:vazio", "M05.wav"} << QList<double>{700};
     QTest::newRow("no Horas folder") << QTime(14, 5) << QStringList{} << QList<double>{};
     QTest::newRow("midnight") << QTime(0, 0) << QStringList{"H00.wav", "M00.wav", "H14.wav"} << QList<double>{500, 700};
     QTest::newRow("other names ignored") << QTime(9, 30) << todas << QList<double>{};
@@ -530,10 +611,11 @@ class TestPlayback : public QObject {
     // A missing BT_ARQUIVO does not matter: the time is spoken.
     Estudio e({botao("Hora Certa", som("falta.wav"))}, dispositivo_);
     QList<QPair<QString, double>> arquivos;
-    for (const QString& n : presentes) {
+    for (const QString& p : presentes) {
+      const QString n = p.section(':', 0, 0);
       double f = n.startsWith("H") && n.contains("M") ? 1000 : n.startsWith("H") ? 500 : 700;
       if (n.endsWith(".mp3")) f *= 1.1;
-      arquivos.append({n, f});
+      arquivos.append({n, p.endsWith(":vazio") ? 0.0 : f});
     }
     if (!presentes.isEmpty()) gravacoes(e.horas(), arquivos);
     e.hora = hora;

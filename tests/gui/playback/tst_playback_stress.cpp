@@ -134,7 +134,7 @@ class TestPlaybackStress : public QObject {
     e.q().MontarBotoes();
     QVERIFY(e.ocioso());
     QVERIFY(!e.w->MinutoPendente);
-    QCOMPARE(e.w->tocador()->esperaModal().pendentes(), 0);
+    QVERIFY(!e.w->tocador()->sequencia().reconstrucaoPendente());
     // Every released player goes from the event loop.
     QTRY_COMPARE_WITH_TIMEOUT(e.w->findChildren<TMMWaveOut*>().size(), qsizetype(0), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(e.w->findChildren<TMMAudioFile*>().size(), qsizetype(0), 5000);
