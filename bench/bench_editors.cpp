@@ -2,9 +2,10 @@
 // Perfil" and "Opções" open them: made, shown and painted, in the shipped
 // language (the window translated) with the shipped skins installed.
 // The very first options window of a run starts the sound system for its
-// device list: that figure is printed apart. Then, for profile lists of 10
-// and 1 000 rows: the first opening and the best and median of the later
-// ones.
+// device list: that figure is printed apart. Every later one reads the
+// devices again, which sets the sound system up anew while nothing sounds
+// (as here). Then, for profile lists of 10 and 1 000 rows: the first
+// opening and the best and median of the later ones.
 //
 //   bench_editors [language file]     (default: Sonopaine.lcf beside it)
 

@@ -1,13 +1,14 @@
 #include "editors/PlacasSom.h"
 
-#include "platform/audio/PortAudioHost.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace sono::editors {
 
 QStringList ListarPlacasSom() {
-  QStringList placas{audio::outputDeviceName(-1)};
-  const int n = audio::outputDeviceCount();
-  for (int i = 0; i < n; ++i) placas << audio::outputDeviceName(i);
+  QStringList placas;
+  for (const audio::OutputDevice& d : audio::rescanOutputDevices()) placas << d.name;
+  // The list always starts with the system default, present or not.
+  if (placas.isEmpty()) placas << QString();
   return placas;
 }
 

@@ -8,9 +8,11 @@
 
 namespace sono::editors {
 
-// The names of the devices as the audio host lists them at the call; the
-// options window asks each time it is made. A device whose name cannot be
-// read is listed with the empty text.
+// The names of the devices, read from the system again at each call, so a
+// card plugged in since the last call is listed (while a button sounds the
+// list as last read is given: reading it again would cut the sound). A
+// device whose name cannot be read is listed with the empty text. UI
+// thread.
 QStringList ListarPlacasSom();
 
 }  // namespace sono::editors

@@ -217,14 +217,7 @@ void TFrmOpcoes::FormCreate() {
     qWarning("Translating the options window: %s", e.what());
   }
 
-  // Sound cards: the system default, then every output device.
-  const QStringList placas = ListarPlacasSom();
-  nomePadrao_ = placas.value(0);
-  SonopaineCombo->clear();
-  SonopaineCombo->addItems(placas);
-  rotularPadrao();
-  SonopaineCombo->setCurrentIndex(EntradaPlaca(configuracao(dm_, QStringLiteral("CFG_PLACASONOPAINE")),
-                                               WaveOutSonopaine->deviceID(), SonopaineCombo->count()));
+  // Sound cards: listed when the window is first shown (ListarPlacas).
 
   // Buffers: the spin and the label follow the slider from the start.
   sliderBufferSizeSonopaine->setValue(
@@ -248,8 +241,26 @@ void TFrmOpcoes::FormCreate() {
   if (cbSkin->currentIndex() >= 0) mostrarPrevia(cbSkin->currentText());
 }
 
+void TFrmOpcoes::ListarPlacas() {
+  // The system default, then every output device, as the system has them
+  // now. Reading the devices again starts the sound system over, so it is
+  // not done for a window that is never shown (the one made at start-up,
+  // when the sound system is coming up off the UI thread).
+  const QStringList placas = ListarPlacasSom();
+  nomePadrao_ = placas.value(0);
+  SonopaineCombo->clear();
+  SonopaineCombo->addItems(placas);
+  rotularPadrao();
+  SonopaineCombo->setCurrentIndex(EntradaPlaca(configuracao(dm_, QStringLiteral("CFG_PLACASONOPAINE")),
+                                               WaveOutSonopaine->deviceID(), SonopaineCombo->count()));
+}
+
 void TFrmOpcoes::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  if (!placasListadas_) {
+    placasListadas_ = true;
+    ListarPlacas();
+  }
   FormShow();
 }
 

@@ -46,6 +46,8 @@ class TFrmOpcoes : public QDialog {
   void setJanelaAtualizacao(FabricaJanela f);
 
   void FormCreate();
+  // The sound card list, filled when the window is first shown.
+  void ListarPlacas();
   void FormShow();
   void cbSkinSelect(int index);
   void CBIdiomasSelect(int index);
@@ -95,4 +97,5 @@ class TFrmOpcoes : public QDialog {
   QPointer<QComboBox> idiomasPrincipal_;
   FabricaJanela fabricaAtualizacao_;
   QString nomePadrao_;  // the system default output's own name
+  bool placasListadas_ = false;
 };

@@ -28,6 +28,7 @@
 #include "platform/skin/SkinData.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PngButton.h"
+#include "support/audio/TestDevices.h"
 #include "support/audio/TestSoundServer.h"
 
 using namespace sono;
@@ -109,11 +110,13 @@ class TestOptions : public QObject {
   Q_OBJECT
 
   QString semSom_;
+  test::TestDevices placas_;
 
  private slots:
   void initTestCase() {
     // Before PortAudio's first use: the test sound server's devices.
     semSom_ = test::useTestSoundServer();
+    if (semSom_.isEmpty()) semSom_ = placas_.setUp();
     QVERIFY(QFileInfo::exists(arquivoIdiomaEntregue()));
   }
   void cleanup() { i18n::LcReleaseLanguage(); }
@@ -313,6 +316,17 @@ class TestOptions : public QObject {
     QVERIFY(r.asked().isEmpty());
   }
 
+  // A card plugged in while the program runs is offered the next time the
+  // window opens.
+  void aCardPluggedInIsListedNextTime() {
+    if (!semSom_.isEmpty()) QSKIP(qPrintable(semSom_));
+    Instalacao inst;
+    QVERIFY(!inst.itens(inst.abrir().SonopaineCombo).contains("sono_plugged"));
+    inst.o->SBSair->click();
+    QVERIFY(placas_.addDevice("sono_plugged"));
+    QVERIFY(inst.itens(inst.abrir().SonopaineCombo).contains("sono_plugged"));
+  }
+
   // Showing the window puts the configuration row into edit (a new one
   // when there is none); cancelling and saving leave it in edit.
   void configurationRowInEdit_data() {
@@ -469,10 +483,13 @@ class TestOptions : public QObject {
     dialogs::ScopedResponder r;
     {
       app::Application a(f.path());
-      int ocultas = 0;
+      QList<TFrmOpcoes*> ocultas;
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<TFrmOpcoes*>(w) && !w->isVisible()) ++ocultas;
-      QCOMPARE(ocultas, 1);
+        if (auto* o = qobject_cast<TFrmOpcoes*>(w); o && !o->isVisible()) ocultas << o;
+      QCOMPARE(ocultas.size(), 1);
+      // It does not hold the start on the sound system: its device list is
+      // read only if it is ever shown.
+      QCOMPARE(ocultas[0]->SonopaineCombo->count(), 0);
       QCOMPARE(a.dataModule().TB_Configuracao->state(), DatasetState::Browse);
     }
     QVERIFY(r.asked().isEmpty());
