@@ -1,5 +1,6 @@
 #include "app/JanelaPrincipal.h"
 
+#include "app/EntradaDuranteEspera.h"
 #include "board/ComandosBotao.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
@@ -49,6 +50,9 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   QObject::connect(janela->BLimpaSeq, &QAbstractButton::clicked, tocador, [tocador] { tocador->BLimpaSeqClick(); });
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
+  // While the database is waited for, the board keeps taking its clicks and
+  // hotkeys and nothing else starts.
+  new TEntradaDuranteEspera(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
   const QString pastaPrograma = janela->pastaPrograma();
