@@ -102,7 +102,7 @@ void TDM::setUpComponents() {
       "delete from TB_PERFILBOTOES where PBO_CODIGO = :OLD_PBO_CODIGO",
   });
   Q_PerfilBotoes->afterPost = [this](FbDataset& ds) { Q_PerfilBotoesAfterPost(ds); };
-  Q_PerfilBotoes->afterDelete = [this](FbDataset& ds) { Q_PerfilBotoesAfterPost(ds); };
+  Q_PerfilBotoes->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_PerfilBotoesAfterPost); };
 
   Q_Sonopaine->setDatabase(DB_Audio);
   Q_Sonopaine->setTransaction(Trans_Audio);
@@ -126,7 +126,7 @@ void TDM::setUpComponents() {
       "delete from TB_SONOPAINE where BT_CODIGO = :OLD_BT_CODIGO",
   });
   Q_Sonopaine->afterPost = [this](FbDataset& ds) { Q_SonopaineAfterPost(ds); };
-  Q_Sonopaine->afterDelete = [this](FbDataset& ds) { Q_SonopaineAfterPost(ds); };
+  Q_Sonopaine->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_SonopaineAfterPost); };
   Q_Sonopaine->afterInsert = [this](FbDataset& ds) { Q_SonopaineAfterInsert(ds); };
 
   TB_Configuracao->setDatabase(DB_Audio);
@@ -250,6 +250,18 @@ void TDM::applyAndCommit(FbDataset& ds) {
   // through (the connection died under it) stays pending and is reported,
   // never counted as saved.
   ds.applyUpdatesAndCommit();
+}
+
+void TDM::applyDeleteAndCommit(FbDataset& ds, void (TDM::*afterPost)(FbDataset&)) {
+  try {
+    (this->*afterPost)(ds);
+  } catch (...) {
+    // A delete that cannot be committed is undone here too: the row comes
+    // back in place, so the list and the board, which still show it, go on
+    // matching the dataset row for row.
+    ds.cancelUpdates();
+    throw;
+  }
 }
 
 void TDM::Q_PerfilBotoesAfterPost(FbDataset& ds) { applyAndCommit(ds); }

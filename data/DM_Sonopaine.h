@@ -72,5 +72,6 @@ class TDM : public QObject {
   static void reopen(sono::fb::FbDataset* ds);
   void bindButtonsTo(sono::fb::FbDatabase* db, sono::fb::FbTransaction* tra);
   void applyAndCommit(sono::fb::FbDataset& ds);
+  void applyDeleteAndCommit(sono::fb::FbDataset& ds, void (TDM::*afterPost)(sono::fb::FbDataset&));
   QString folder_;
 };

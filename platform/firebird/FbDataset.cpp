@@ -435,7 +435,7 @@ void FbDataset::deleteRecord() {
   if (!cached_) {
     writeRow(update_.deleteSql, r);
   } else if (r.status != RowStatus::Inserted) {
-    deleted_.append(r);
+    deleted_.append({r, current_});
   }
   rows_.removeAt(current_);
   current_ = rows_.isEmpty() ? 0 : qMin(current_, static_cast<int>(rows_.size()) - 1);
@@ -487,7 +487,7 @@ void FbDataset::applyPending(bool commit) {
   run("SAVEPOINT SONO_APPLY_UPDATES");
   bool committing = false;
   try {
-    for (const Rec& r : deleted_) writeRow(update_.deleteSql, r);
+    for (const Deleted& d : deleted_) writeRow(update_.deleteSql, d.rec);
     for (const Rec& r : rows_) {
       if (r.status == RowStatus::Modified) writeRow(update_.modifySql, r);
       if (r.status == RowStatus::Inserted) writeRow(update_.insertSql, r);
@@ -545,6 +545,13 @@ void FbDataset::cancelUpdates() {
   requireActive();
   cancel();
   commitUnknown_ = false;
+  // Deleted rows come back where they were, the last deleted first.
+  for (qsizetype i = deleted_.size() - 1; i >= 0; --i) {
+    Rec r = deleted_[i].rec;
+    r.values = r.old;
+    r.status = RowStatus::Unmodified;
+    rows_.insert(qBound(qsizetype(0), qsizetype(deleted_[i].at), rows_.size()), r);
+  }
   deleted_.clear();
   for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
     if (rows_[i].status == RowStatus::Inserted)

@@ -149,6 +149,8 @@ class FbDataset : public QObject {
   // them; the next apply then first looks for its new rows by their keys
   // (the refresh statement), so none is written twice.
   void applyUpdatesAndCommit();
+  // Drops every pending change: changed rows get their values back, new
+  // rows go, deleted rows come back where they were.
   void cancelUpdates();
   bool updatesPending() const;
 
@@ -215,7 +217,11 @@ class FbDataset : public QObject {
   DatasetState state_ = DatasetState::Inactive;
   QVector<FbColumn> columns_;
   QList<Rec> rows_;
-  QList<Rec> deleted_;  // cached deletes not yet applied
+  struct Deleted {
+    Rec rec;
+    int at;  // where the row was
+  };
+  QList<Deleted> deleted_;  // cached deletes not yet applied
   int current_ = 0;
   bool eof_ = true;
   bool bof_ = true;

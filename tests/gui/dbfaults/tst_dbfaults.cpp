@@ -19,6 +19,7 @@
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
 #include "platform/audio/WaveOut.h"
+#include "platform/firebird/FbError.h"
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/audio/MonitorRecorder.h"
@@ -190,6 +191,18 @@ class TestDbFaults : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     QVERIFY2(inicioDoTom(a, 440) >= 0, "the click was not heard");
     QVERIFY2(inicioDoTom(a, 660) >= 0, "the hotkey was not heard");
+
+    // Nor can a button be deleted: the error reaches the menu command, and
+    // the button stays, on the board and in the button list alike.
+    {
+      dialogs::ScopedResponder sim;
+      e.w->PopupMenu1Popup(e.b(1));
+      QVERIFY_THROWS_EXCEPTION(fb::FbConnectionError, e.w->ExcluirBoto1->trigger());
+    }
+    QCOMPARE(e.dm->Q_Sonopaine->recordCount(), 2);
+    e.dm->Q_Sonopaine->setRecNo(2);
+    QCOMPARE(e.dm->Q_Sonopaine->fieldByName("BT_DESCRICAO").asString(), QStringLiteral("Mi"));
+    QCOMPARE(e.q().Botoes.size(), 2);
 
     QVERIFY(servidor_.comando("start"));
     QElapsedTimer desdeReinicio;
