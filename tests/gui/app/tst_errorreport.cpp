@@ -2,6 +2,10 @@
 // default error report, a box with the error's own text, and the program
 // goes on: the same widgets, timers and datasets keep working afterwards.
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -15,6 +19,19 @@
 using namespace sono;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// An exception thrown from a button's slot passes frames of QtWidgets and
+// QtGui, which are built without exception tables: their own copy of the
+// mouse event is never freed. That is the toolkit's, once per exception
+// (the reason commands report their own errors), and is left out here.
+struct FugaDoToolkit {
+  FugaDoToolkit() { __lsan_disable(); }
+  ~FugaDoToolkit() { __lsan_enable(); }
+};
+#else
+struct FugaDoToolkit {};
+#endif
 
 // The event loop still runs handlers: a timer set now fires.
 bool vivo() {
@@ -47,13 +64,19 @@ class TestErrorReport : public QObject {
       }
     });
     espia.start(20);
-    QTest::mouseClick(&botao, Qt::LeftButton);
+    {
+      const FugaDoToolkit fuga;
+      QTest::mouseClick(&botao, Qt::LeftButton);
+    }
     QTRY_COMPARE(visto, QStringLiteral("Falha no clique"));
     espia.stop();
     QVERIFY(vivo());
     // The button works again, and fails again the same way.
     dialogs::ScopedResponder r;
-    QTest::mouseClick(&botao, Qt::LeftButton);
+    {
+      const FugaDoToolkit fuga;
+      QTest::mouseClick(&botao, Qt::LeftButton);
+    }
     QTRY_COMPARE(r.texts(), QStringList{QStringLiteral("Falha no clique")});
     QCOMPARE(cliques, 2);
   }

@@ -192,12 +192,13 @@ class TestDbFaults : public QObject {
     QVERIFY2(inicioDoTom(a, 440) >= 0, "the click was not heard");
     QVERIFY2(inicioDoTom(a, 660) >= 0, "the hotkey was not heard");
 
-    // Nor can a button be deleted: the error reaches the menu command, and
-    // the button stays, on the board and in the button list alike.
+    // Nor can a button be deleted: the command says so, and the button
+    // stays, on the board and in the button list alike.
     {
       dialogs::ScopedResponder sim;
       e.w->PopupMenu1Popup(e.b(1));
-      QVERIFY_THROWS_EXCEPTION(fb::FbConnectionError, e.w->ExcluirBoto1->trigger());
+      e.w->ExcluirBoto1->trigger();
+      QCOMPARE(sim.texts().last(), kSemConexao);
     }
     QCOMPARE(e.dm->Q_Sonopaine->recordCount(), 2);
     e.dm->Q_Sonopaine->setRecNo(2);
