@@ -1,6 +1,7 @@
 #include "app/JanelaPrincipal.h"
 
 #include "app/RegistroFalhas.h"
+#include "app/EntradaDuranteEspera.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
@@ -53,6 +54,9 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
   registrarFalhas(dm, *janela);
+  // While the database is waited for, the board keeps taking its clicks and
+  // hotkeys and nothing else starts.
+  new TEntradaDuranteEspera(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
   const QString pastaPrograma = janela->pastaPrograma();
