@@ -52,6 +52,8 @@ class TDM : public QObject {
   QString ConectaKyrelPlay;
   QString CaminhoBotoesKyrelPlay;
   QString ServidorKyrelPlay;
+  // Base address of the update server (section ATUALIZACAO, key SERVIDOR).
+  QString ServidorAtualizacao;
 
  private:
   void setUpComponents();

@@ -35,6 +35,7 @@ struct Request {
   Buttons buttons = Ok;
   QString value;     // Input: the initial text; OpenFile: the initial file
   QString filter;    // OpenFile: name filter
+  Button defaultButton = NoButton;  // the button Enter presses; none: the toolkit's choice
 };
 
 struct Answer {
