@@ -486,7 +486,7 @@ void TFrmAtualizacao::baixarPacote() {
     relatarErro(arquivo.errorString());
     return;
   }
-  const net::HttpResult r = IdHTTP1->get(url(update::caminhoPacote(Resposta)), &arquivo, kMaxPacote);
+  const net::HttpResult r = IdHTTP1->get(url(update::caminhoPacote(Resposta)), &arquivo, LimitePacote);
   if (fechando_ || r.cancelled) {
     arquivo.cancelWriting();
     return;

@@ -74,6 +74,9 @@ class TFrmAtualizacao : public QDialog {
   // was closed; a run started before showing may end that way.
   bool encerrada() const { return encerrada_; }
 
+  // The largest package this window accepts.
+  qint64 LimitePacote = kMaxPacote;
+
   // Run state.
   bool Falhou = false;
   QString Resposta;
