@@ -57,11 +57,7 @@ Answer showReal(const Request& r, QWidget* parent) {
       return a;
     default: break;
   }
-  // Texts joined by carriage returns alone (the system's way of putting an
-  // empty line between two messages) show as line breaks.
-  QString text = r.text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-  QMessageBox box(iconOf(r.kind), title, text, QMessageBox::NoButton, parent);
+  QMessageBox box(iconOf(r.kind), title, r.text, QMessageBox::NoButton, parent);
   for (const auto& b : kButtons) {
     if (!(r.buttons & b.ours)) continue;
     QPushButton* button = box.addButton(b.qt);
