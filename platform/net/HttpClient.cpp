@@ -141,7 +141,6 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   r.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
   r.reached = r.status > 0;
   r.contentType = reply->rawHeader("Content-Type");
-  connected_ = r.reached && reply->error() != QNetworkReply::RemoteHostClosedError;
   if (abortRequested_) {
     r.cancelled = true;
     r.error = QStringLiteral("Transfer cancelled");
@@ -163,6 +162,8 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   } else {
     r.ok = true;
   }
+  // A connection the server cut short is not one to go on with.
+  connected_ = r.reached && !r.closedEarly;
   if (begun) {
     emit work(success ? received : 0);
     emit workEnd();

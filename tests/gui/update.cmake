@@ -1,7 +1,9 @@
 sono_add_test(test_update_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_atualizacao.cpp ${CMAKE_CURRENT_LIST_DIR}/update/UpdateTestSupport.h
   LIBS sono_update sono_updateserver
-  LABELS update gui)
+  LABELS update gui
+  ENV SONO_BUILD_DIR=${CMAKE_BINARY_DIR})
+add_dependencies(test_update_window sono_language_file)
 
 sono_add_test(test_update_install
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_instalacao.cpp ${CMAKE_CURRENT_LIST_DIR}/update/UpdateTestSupport.h
