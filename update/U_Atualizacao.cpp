@@ -100,6 +100,15 @@ QLabel* rotuloLegenda(QWidget* parent, const char* nome, const QString& texto, c
   return l;
 }
 
+// The list sits in a disabled panel; its icons keep their colours.
+QIcon iconeLista(const QImage& imagem) {
+  const QPixmap pm = QPixmap::fromImage(imagem);
+  QIcon i;
+  i.addPixmap(pm, QIcon::Normal);
+  i.addPixmap(pm, QIcon::Disabled);
+  return i;
+}
+
 QPushButton* botao(QWidget* parent, const char* nome, const QString& texto, const QRect& g) {
   auto* b = new QPushButton(texto, parent);
   b->setObjectName(QLatin1String(nome));
@@ -313,7 +322,7 @@ void TFrmAtualizacao::MarcarEtapa(int etapa, bool falhou) {
   auto marcar = [this](int i, int icone) {
     if (i < 0 || i >= kEtapas) return;
     icones_[i] = icone;
-    TreeView1->item(i)->setIcon(QIcon(QPixmap::fromImage(ImageList1->image(icone))));
+    TreeView1->item(i)->setIcon(iconeLista(ImageList1->image(icone)));
   };
   if (!falhou) {
     if (etapa <= 6) marcar(etapa, update::EmAndamento);
@@ -335,7 +344,7 @@ void TFrmAtualizacao::ReiniciarEtapas() {
   IdHTTP1->disconnectFromServer();
   for (int i = 0; i < kEtapas; ++i) {
     icones_[i] = update::Pendente;
-    TreeView1->item(i)->setIcon(QIcon(QPixmap::fromImage(ImageList1->image(update::Pendente))));
+    TreeView1->item(i)->setIcon(iconeLista(ImageList1->image(update::Pendente)));
   }
   TreeView1->viewport()->repaint();
   ConnectButton->setEnabled(true);

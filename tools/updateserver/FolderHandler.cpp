@@ -1,5 +1,6 @@
 // The maker's update server over a folder (HttpServer.h says the layout).
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +91,10 @@ Handler folderHandler(const QString& root, std::function<void(const Request&, in
         r.contentType = "application/zip";
       }
     } else if (path.compare("/adm/versao_atualiza_cliente.asp", Qt::CaseInsensitive) == 0) {
+      QFile reports(QDir(root).filePath(QStringLiteral("relatorios.log")));
+      if (reports.open(QIODevice::Append))
+        reports.write(QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() +
+                      " versao=" + req.queryValue("versao") + " guid=" + req.queryValue("guid") + "\n");
       r = Response::text("OK");
     } else if (path.compare("/historico_atualizacoes.asp", Qt::CaseInsensitive) == 0) {
       r = historyPage(root, req.queryValue("Versao"));

@@ -1,11 +1,14 @@
 #include "tools/updateserver/HttpServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace sono::updateserver {
@@ -67,8 +70,11 @@ struct HttpServer::Connection {
   bool busy = false;  // an answer is being sent
   bool closeAfter = false;
   std::unique_ptr<QFile> file;
-  QByteArray body;   // what is left of an in-memory body
-  qint64 left = -1;  // body bytes still allowed before the cut (-1: no cut)
+  QByteArray body;        // what is left of an in-memory body
+  qint64 left = -1;       // body bytes still allowed before the cut (-1: no cut)
+  QElapsedTimer started;  // when the body began, for the rate limit
+  qint64 sent = 0;
+  bool waiting = false;  // a paced pump is due
 };
 
 HttpServer::HttpServer(QObject* parent) : QObject(parent) {}
@@ -198,6 +204,8 @@ void HttpServer::answer(Connection* c, const Request& req) {
   head += c->closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
   head += "\r\n";
   c->socket->write(head);
+  c->started.start();
+  c->sent = 0;
   if (req.method == "HEAD") {
     c->file.reset();
     c->body.clear();
@@ -209,12 +217,27 @@ void HttpServer::pump(Connection* c) {
   if (!c->busy || !connections_.contains(c)) return;
   // Keep about one block queued: the file is read as the client takes it.
   while (c->socket->bytesToWrite() < kBlock) {
+    qint64 size = kBlock;
+    if (rate_ > 0) {
+      size = qMin(size, rate_ * c->started.elapsed() / 1000 + rate_ / 20 - c->sent);
+      if (size <= 0) {
+        if (!c->waiting) {
+          c->waiting = true;
+          QTimer::singleShot(20, this, [this, c] {
+            if (!connections_.contains(c)) return;
+            c->waiting = false;
+            pump(c);
+          });
+        }
+        return;
+      }
+    }
     QByteArray block;
     if (c->file) {
-      block = c->file->read(kBlock);
+      block = c->file->read(size);
       if (block.isEmpty()) c->file.reset();
     } else if (!c->body.isEmpty()) {
-      block = c->body.left(kBlock);
+      block = c->body.left(size);
       c->body.remove(0, block.size());
     }
     if (block.isEmpty()) {
@@ -232,6 +255,7 @@ void HttpServer::pump(Connection* c) {
       }
       c->left -= block.size();
     }
+    c->sent += block.size();
     c->socket->write(block);
   }
 }

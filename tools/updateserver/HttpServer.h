@@ -80,6 +80,10 @@ class HttpServer : public QObject {
   // "http://127.0.0.1:port" (or https).
   QString baseUrl() const;
 
+  // Bodies are sent at most this fast (bytes per second; 0: as fast as
+  // the connection takes them), to watch a download's progress.
+  void setRateLimit(qint64 bytesPerSecond) { rate_ = bytesPerSecond; }
+
   const QList<Request>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
   // Every open connection dropped (a hung answer included).
@@ -103,6 +107,7 @@ class HttpServer : public QObject {
   Handler handler_;
   QList<Request> requests_;
   QList<Connection*> connections_;
+  qint64 rate_ = 0;
 };
 
 // Serves a folder as the maker's update server does (see the README):
@@ -114,6 +119,8 @@ class HttpServer : public QObject {
 //                      gets SEMPERMISSAO
 //   pacotes/           the packages (and their .sig signatures)
 //   historico/<V>.html the history page of version V (else one is made)
+//   relatorios.log     each installation report appended (time, version,
+//                      identifier)
 // Every request is logged through `log`.
 Handler folderHandler(const QString& root, std::function<void(const Request&, int status)> log = {});
 

@@ -1,5 +1,5 @@
 // sono-update-server --root <folder> [--port N] [--bind ADDRESS]
-//   [--cert FILE --key FILE]
+//   [--rate KB/s] [--cert FILE --key FILE]
 // The maker's update server for trials: serves a folder of packages,
 // clients and history pages (layout in HttpServer.h and the README) and
 // logs every request.
@@ -17,8 +17,10 @@ namespace {
 
 int usage() {
   std::fputs(
-      "usage: sono-update-server --root <folder> [--port N] [--bind ADDRESS] [--cert FILE --key FILE]\n"
-      "  --port 0 picks a free port; the address is printed on the first line.\n",
+      "usage: sono-update-server --root <folder> [--port N] [--bind ADDRESS] [--rate KB/s]\n"
+      "                          [--cert FILE --key FILE]\n"
+      "  --port 0 picks a free port; the address is printed on the first line.\n"
+      "  --rate sends packages no faster than that, to watch a download.\n",
       stderr);
   return 2;
 }
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
   QString root, bind = QStringLiteral("127.0.0.1"), cert, key;
   int port = 8080;
+  qint64 rate = 0;
   for (int i = 0; i + 1 < args.size(); i += 2) {
     const QString& k = args[i];
     const QString& v = args[i + 1];
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
       port = v.toInt();
     else if (k == u"--bind")
       bind = v;
+    else if (k == u"--rate")
+      rate = v.toLongLong() * 1024;
     else if (k == u"--cert")
       cert = v;
     else if (k == u"--key")
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   sono::updateserver::HttpServer server;
+  server.setRateLimit(rate);
   if (!cert.isEmpty()) {
     QFile c(cert), k(key);
     if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly)) {
