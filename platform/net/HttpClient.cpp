@@ -10,6 +10,8 @@
 namespace sono::net {
 namespace {
 
+constexpr qint64 kReadBuffer = 1 << 20;
+
 bool isHttpUrl(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
@@ -73,6 +75,9 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   QNetworkRequest req = httpRequest(url);
   if (inactivityMs_ > 0) req.setTransferTimeout(inactivityMs_);
   QNetworkReply* reply = nam_->get(req);
+  // The network is read only as fast as the sink takes the data, so a
+  // large download never piles up in memory.
+  reply->setReadBufferSize(kReadBuffer);
   reply_ = reply;
 
   QEventLoop loop;
