@@ -55,7 +55,8 @@ bool writeText(const QString& file, const QByteArray& text, QFile::Permissions p
 
 bool buildPackage(const QString& folder, const QString& script, const QString& output, QString* error,
                   PackageStats* stats) {
-  const QDir root(folder);
+  // Names are taken relative to the folder, whichever way it was given.
+  const QDir root(QFileInfo(folder).absoluteFilePath());
   if (!folder.isEmpty() && !root.exists()) return fail(error, QStringLiteral("%1 is not a folder").arg(folder));
   if (!script.isEmpty() && !QFileInfo(script).isFile())
     return fail(error, QStringLiteral("%1 is not a file").arg(script));
@@ -65,7 +66,7 @@ bool buildPackage(const QString& folder, const QString& script, const QString& o
   PackageStats s;
   if (!folder.isEmpty()) {
     QStringList paths;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) paths << it.next();
     paths.sort();

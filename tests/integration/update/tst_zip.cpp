@@ -219,6 +219,14 @@ class TstZip : public QObject {
     QCOMPARE(nomes, (QStringList{".oculto", "Ajuda.txt", "Horas/", "Horas/HRS01.wav", "Vazia/", "Vazia/.keep",
                                  "AtualizaSonopaine.sql"}));
     QCOMPARE(r.entries[1].unixMode, 0700);
+    // A folder given relative to the working folder makes the same names.
+    const QString antes = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY2(pack::buildPackage("origem", {}, "relativo.zip", &erro), qPrintable(erro));
+    QDir::setCurrent(antes);
+    const zip::Result rel = zip::inspect(dir.filePath("relativo.zip"));
+    QVERIFY(rel.ok());
+    QCOMPARE(rel.entries[1].name, QString("Ajuda.txt"));
     // A link in the folder is refused, and no half-made package is left.
     QVERIFY(QFile::link("/etc/hostname", origem + "/link"));
     QVERIFY(!pack::buildPackage(origem, {}, dir.filePath("q.zip"), &erro));
