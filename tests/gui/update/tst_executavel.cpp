@@ -27,6 +27,10 @@ QByteArray conteudo(const QString& path) {
 
 }  // namespace
 
+// Read by thread-sanitizer builds only: the programs are started from a
+// process whose toolkit threads run; the child only execs.
+extern "C" const char* __tsan_default_options() { return "die_after_fork=0"; }
+
 class TstExecutavel : public QObject {
   Q_OBJECT
 

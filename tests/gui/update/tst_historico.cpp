@@ -113,6 +113,13 @@ class TstHistorico : public QObject {
   }
 };
 
+// Read by sanitizer builds only. The embedded browser's own code (not built
+// with the sanitizer) frees some of its objects through a base of another
+// size; that is the browser's, not ours.
+// It also keeps objects of its own until the process ends.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6WebEngineCore.so\n"; }
+
 int main(int argc, char** argv) {
   // The embedded browser shares its drawing contexts with the application.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
