@@ -426,15 +426,17 @@ void TFrmAtualizacao::LerIdentificacao() {
   const update::Identificacao id = update::lerIdentificacao(dm_);
   G = id.guid;
   V = id.versao;
-}
-
-void TFrmAtualizacao::VerificarVersao() {
-  LerIdentificacao();
+  // Not identified yet: the server is asked for an identifier, without
+  // waiting for it (its answer is stored when it comes).
   if (update::identificadorEmBranco(G)) {
     QString id;
     dialogs::inputQuery(QStringLiteral("Kyrel Ressonia"), lblInformeCpfCnpj->text(), id);
     WebBrowserBuscaGUID->navigate(url(update::caminhoIdentificacao(id)));
   }
+}
+
+void TFrmAtualizacao::VerificarVersao() {
+  LerIdentificacao();
   WebBrowser1->navigate(url(update::caminhoVersaoJanela(V, G)));
 }
 

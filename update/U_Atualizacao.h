@@ -43,6 +43,8 @@ class TFrmAtualizacao : public QDialog {
   void FormCreate();
   void ConnectButtonClick();
   void VerificarVersao();
+  // Reads the identifier and the version afresh; when the identifier is
+  // blank, asks for the CPF/CNPJ and sends the identity request.
   void LerIdentificacao();
   void WebBrowser1NavigateComplete2(const sono::net::PageResult& resposta);
   void WebBrowserBuscaGUIDNavigateComplete2(const sono::net::PageResult& resposta);

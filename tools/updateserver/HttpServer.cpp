@@ -182,6 +182,19 @@ void HttpServer::answer(Connection* c, const Request& req) {
   Response r = handler_ ? handler_(req) : Response::notFound();
   c->busy = true;
   if (r.hang) return;
+  if (r.delayMs > 0) {
+    const int delay = r.delayMs;
+    r.delayMs = 0;
+    QTimer::singleShot(delay, this, [this, c, req, r] {
+      if (!connections_.contains(c)) return;
+      send(c, req, r);
+    });
+    return;
+  }
+  send(c, req, r);
+}
+
+void HttpServer::send(Connection* c, const Request& req, Response r) {
   qint64 size = r.body.size();
   if (!r.file.isEmpty()) {
     auto f = std::make_unique<QFile>(r.file);

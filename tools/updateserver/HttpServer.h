@@ -46,6 +46,7 @@ struct Response {
   QString file;            // when set, the body is this file's contents
   bool sendLength = true;  // false: no Content-Length, the end is the connection's close
   qint64 cutAfter = -1;    // close the connection after this many body bytes
+  int delayMs = 0;         // answer this much later
   bool hang = false;       // accept, read, never answer
   bool close = false;      // close the connection after the answer
 
@@ -97,6 +98,7 @@ class HttpServer : public QObject {
   void accept();
   void readFrom(Connection* c);
   void answer(Connection* c, const Request& req);
+  void send(Connection* c, const Request& req, Response r);
   void pump(Connection* c);
   void finishAnswer(Connection* c);
 

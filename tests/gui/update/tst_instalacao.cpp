@@ -203,6 +203,32 @@ class TstInstalacao : public QObject {
     QCOMPARE(r.target, "/adm/versao_atualiza_cliente.asp?versao=" + versao + "&produto=DADIDEZARORUZO&guid=G-1");
   }
 
+  // A script that leaves the installation unidentified: the re-read asks
+  // for the CPF/CNPJ again, the report goes out with the blank identifier,
+  // and the identifier that comes after the window has closed is stored.
+  void identityAskedAgainAfterTheScript() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base(), "1.0", "G-1");
+    Response novo = Response::text("G-NOVO");
+    novo.delayMs = 300;
+    s.on("/seguro/getguid.asp", novo);
+    const QString pacote = fazerPacote(
+        dir, {{"AtualizaSonopaine.sql", scriptVersao("2.0") + "UPDATE TB_CONFIGURACAO SET CFG_GUID = NULL;\n"
+                                                              "COMMIT;\n"}});
+    Execucao e = atualizar(inst, s, pacote, [](const dialogs::Request& r) {
+      return dialogs::Answer{dialogs::Ok, r.kind == dialogs::Kind::Input ? QStringLiteral("999") : QString()};
+    });
+    QCOMPARE(e.pedidos.size(), 2);
+    QCOMPARE(e.pedidos[0].kind, dialogs::Kind::Input);
+    QCOMPARE(e.pedidos[0].caption, QString("Kyrel Ressonia"));
+    QCOMPARE(e.mensagens[1], kSucesso);
+    QTRY_COMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").size(), 1);
+    QCOMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").first().queryValue("guid"), QByteArray(""));
+    QCOMPARE(s.requestsTo("/seguro/getguid.asp").first().queryValue("id"), QByteArray("999"));
+    QTRY_COMPARE(inst.valor("CFG_GUID"), QByteArray("G-NOVO"));
+  }
+
   // Each unsafe or broken package: the extraction message, steps 3 to 6
   // failed, and the installation exactly as it was.
   void refusedPackages_data() {
