@@ -28,6 +28,10 @@ namespace {
 constexpr int kEtapas = 7;
 // A probe's answer is a page; nothing larger is read.
 constexpr qint64 kMaxSonda = 1 << 20;
+// Longest silence of the server: short for the probe (on a first run the
+// window takes no input while it waits), longer for the package.
+constexpr int kSilencioSondaMs = 15000;
+constexpr int kSilencioPacoteMs = 60000;
 constexpr qint64 kMaxAssinatura = 4096;
 // How long a request left running by a closed window may go on.
 constexpr int kVidaPedidoAvulso = 60000;
@@ -141,8 +145,6 @@ TFrmAtualizacao::TFrmAtualizacao(TDM& dm, const QString& pastaPrograma, QWidget*
   IdHTTP1 = new net::HttpClient(this);
   IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
   IdHTTP1->setAntiFreeze(false);
-  // A server that stops sending for this long has failed the transfer.
-  IdHTTP1->setInactivityTimeout(60000);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(3000);
@@ -393,6 +395,7 @@ void TFrmAtualizacao::ConnectButtonClick() {
   MarcarEtapa(0, false);
   bool falhou = false;
   try {
+    IdHTTP1->setInactivityTimeout(kSilencioSondaMs);
     const net::HttpResult sonda =
         IdHTTP1->get(url(update::caminhoSonda()), static_cast<QIODevice*>(nullptr), kMaxSonda);
     if (fechando_) {
@@ -497,6 +500,7 @@ void TFrmAtualizacao::baixarPacote() {
     relatarErro(arquivo.errorString());
     return;
   }
+  IdHTTP1->setInactivityTimeout(kSilencioPacoteMs);
   const net::HttpResult r = IdHTTP1->get(url(update::caminhoPacote(Resposta)), &arquivo, LimitePacote);
   if (fechando_ || r.cancelled) {
     arquivo.cancelWriting();
