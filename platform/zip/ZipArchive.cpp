@@ -186,6 +186,8 @@ std::optional<QString> safeRelativePath(const QString& name) {
     kept << part;
   }
   if (kept.isEmpty()) return std::nullopt;
+  // "./C:/x" is a drive too, once the dot is gone.
+  if (kept.first().size() >= 2 && kept.first().at(1) == u':') return std::nullopt;
   return kept.join(u'/');
 }
 

@@ -297,6 +297,8 @@ class TstProtocolo : public QObject {
                               << "";
     QTest::newRow("drive") << "C:\\Windows\\x"
                            << "";
+    QTest::newRow("drive behind a dot") << "./C:/x"
+                                        << "";
     QTest::newRow("control character") << QString::fromUtf8(
                                               "a\x01"
                                               "b")
