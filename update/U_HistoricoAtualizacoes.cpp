@@ -1,5 +1,9 @@
 #include "update/U_HistoricoAtualizacoes.h"
 
+#include "data/DM_Sonopaine.h"
+#include "update/Identificacao.h"
+#include "update/Protocolo.h"
+
 #include <unistd.h>
 
 #include <QChildEvent>
@@ -10,10 +14,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-
-#include "data/DM_Sonopaine.h"
-#include "update/Identificacao.h"
-#include "update/Protocolo.h"
 
 namespace sono::update {
 
