@@ -1,11 +1,13 @@
 #include "app/Application.h"
 
-#include "data/DM_Sonopaine.h"
+#include <QScreen>
+
+#include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "editors/U_Opcoes.h"
 #include "i18n/DialogTexts.h"
-
-#include <QScreen>
+#include "platform/audio/AudioSystem.h"
 
 namespace sono::app {
 
@@ -14,10 +16,14 @@ Application::Application(const QString& folder) {
   // they follow the current language.
   i18n::useBuiltinStringsForDialogs();
   dm_ = std::make_unique<TDM>(folder);
-  DM = dm_.get();
-  DM->DataModuleCreate();
-  main_ = std::make_unique<TFrmSonopaine>(nullptr, folder, DM->sd1);
-  main_->setJanelaOpcoes([](QWidget* parent) { return std::make_unique<TFrmOpcoes>(parent); });
+  dm_->DataModuleCreate();
+  // The audio system comes up meanwhile, off this thread, on the device the
+  // configuration names, so the first press is as fast as any other.
+  int placa = 0;
+  fb::FbDataset* cfg = dm_->TB_Configuracao;
+  if (cfg->active() && !cfg->isEmpty()) placa = cfg->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).asInteger();
+  audio::warmUp(placa);
+  main_ = criarJanelaPrincipal(*dm_, folder);
   // The start-up instance of the options window is never shown; the options
   // command opens a fresh one each time.
   options_ = std::make_unique<TFrmOpcoes>();
@@ -26,7 +32,6 @@ Application::Application(const QString& folder) {
 Application::~Application() {
   options_.reset();
   main_.reset();
-  DM = nullptr;
   dm_.reset();
 }
 

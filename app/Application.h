@@ -4,7 +4,6 @@
 // last, so their open work is committed).
 
 #include <QString>
-
 #include <memory>
 
 class TDM;

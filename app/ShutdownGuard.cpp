@@ -1,12 +1,12 @@
 #include "app/ShutdownGuard.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <cstdlib>
 #include <sys/signalfd.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdlib>
 
 namespace sono::app {
 namespace {

@@ -1,8 +1,8 @@
+#include <QApplication>
+
 #include "app/Application.h"
 #include "app/ShutdownGuard.h"
 #include "data/DM_Sonopaine.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv) {
   sono::app::ShutdownGuard::blockTerminationSignals();

@@ -2,18 +2,16 @@
 // prints the rebuild time (best and median of several runs) and the time
 // per button, so the growth can be read off.
 
-#include "data/DM_Sonopaine.h"
-#include "board/SystemServices.h"
-#include "board/U_QuadroBotoes.h"
-#include "platform/pe/PeWriter.h"
-#include "support/data/TestDatabase.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
-
 #include <algorithm>
 #include <cstdio>
+
+#include "board/U_QuadroBotoes.h"
+#include "data/DM_Sonopaine.h"
+#include "platform/pe/PeWriter.h"
+#include "support/data/TestDatabase.h"
 
 using namespace sono;
 
@@ -54,15 +52,12 @@ int main(int argc, char** argv) {
     fillProfile(db, icones, n);
 
     TDM dm(folder.path());
-    DM = &dm;
     dm.DataModuleCreate();
     {
       QFrame panel;
       panel.resize(1280, 760);
       panel.show();
-      board::TQuadroBotoes quadro(&panel, folder.path());
-      quadro.setFonteIcones(board::fonteIconesDoSistema());
-      quadro.setLeitorAtalho(board::leitorAtalhoDoSistema());
+      board::TQuadroBotoes quadro(dm, &panel, folder.path());
       quadro.MontarBotoes();  // warm-up: file cache, statement cache
       QList<qint64> times;
       for (int run = 0; run < 7; ++run) {
@@ -78,7 +73,6 @@ int main(int argc, char** argv) {
       const double median = times[times.size() / 2] / 1e6;
       std::printf("%8d %10.1f %10.1f %14.1f\n", n, best, median, median * 1000.0 / n);
     }
-    DM = nullptr;
   }
   return 0;
 }

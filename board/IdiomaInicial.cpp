@@ -1,17 +1,16 @@
 #include "board/IdiomaInicial.h"
 
-#include "data/DM_Sonopaine.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <exception>
+
 #include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcTranslate.h"
 #include "i18n/LcUnit.h"
 #include "platform/text/FileLookup.h"
-
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
-
-#include <exception>
 
 namespace sono::board {
 namespace {
@@ -39,10 +38,15 @@ void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquiv
     i18n::LcSetLanguage(arquivo, kPortuguesBrasil, &adicionarIdioma, CBIdiomas);
     CBIdiomas->setCurrentIndex(CBIdiomas->findData(kPortuguesBrasil));
     if (!idiomaSalvo.isEmpty()) {
-      int escolhido = -1;
-      for (int i = 0; i < CBIdiomas->count() && escolhido < 0; ++i)
-        if (CBIdiomas->itemText(i).compare(idiomaSalvo, Qt::CaseInsensitive) == 0) escolhido = i;
-      CBIdiomas->setCurrentIndex(escolhido);
+      // The saved name may come from a session in another interface
+      // language; any of the language's names selects it.
+      QList<qint32> idiomas;
+      QStringList nomes;
+      for (int i = 0; i < CBIdiomas->count(); ++i) {
+        idiomas << CBIdiomas->itemData(i).toInt();
+        nomes << CBIdiomas->itemText(i);
+      }
+      CBIdiomas->setCurrentIndex(i18n::LcFindLanguageByName(idiomaSalvo, idiomas, nomes));
     }
     // No entry selected: nothing to load, the window stays as designed.
     if (CBIdiomas->currentIndex() < 0) return;
@@ -55,11 +59,11 @@ void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquiv
   }
 }
 
-void IdiomaInicial(TFrmSonopaine& janela) noexcept {
+void IdiomaInicial(TFrmSonopaine& janela, TDM& dm) noexcept {
   try {
     QString idiomaSalvo;
-    if (DM && DM->TB_Configuracao->active() && !DM->TB_Configuracao->isEmpty())
-      idiomaSalvo = DM->TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).asString();
+    if (dm.TB_Configuracao->active() && !dm.TB_Configuracao->isEmpty())
+      idiomaSalvo = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).asString();
     CarregarIdioma(janela.CBIdiomas, &janela, arquivoIdioma(janela.pastaPrograma()), idiomaSalvo);
   } catch (const std::exception& e) {
     qWarning("Language at start-up: %s", e.what());

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QWidget;
+class TDM;
 class TFrmSonopaine;
 
 namespace sono::board {
@@ -17,13 +18,13 @@ QString arquivoIdioma(const QString& pasta);
 
 // Lists the languages of `arquivo` into `CBIdiomas` (display name, id as
 // item data), selects Portuguese (1046), or, when `idiomaSalvo` is not
-// empty, the entry of that name without regard to case (none when no entry
-// has it); loads the selected language and translates `janela`. Every
+// empty, the entry that name stands for, in whatever interface language it
+// was saved (none when no entry fits); loads the selected language and translates `janela`. Every
 // failure is swallowed: the window keeps its built-in texts.
 void CarregarIdioma(QComboBox* CBIdiomas, QWidget* janela, const QString& arquivo, const QString& idiomaSalvo) noexcept;
 
 // The same for the main window, with its installation folder and the
 // configuration row's CFG_IDIOMA.
-void IdiomaInicial(TFrmSonopaine& janela) noexcept;
+void IdiomaInicial(TFrmSonopaine& janela, TDM& dm) noexcept;
 
 }  // namespace sono::board

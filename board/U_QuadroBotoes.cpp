@@ -1,16 +1,20 @@
 #include "board/U_QuadroBotoes.h"
 
-#include "data/DM_Sonopaine.h"
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScrollBar>
+
 #include "board/BoardLayout.h"
+#include "data/DM_Sonopaine.h"
 #include "platform/firebird/FbError.h"
 #include "platform/skin/SkinData.h"
 #include "platform/text/FileLookup.h"
+#include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
-
-#include <QDir>
-#include <QEvent>
-#include <QFileInfo>
-#include <QScrollBar>
 
 namespace sono::board {
 
@@ -20,6 +24,8 @@ using widgets::TRSpeedButton;
 namespace {
 
 const char kIndiceProperty[] = "indiceQuadro";
+// A board button dragged within its board: its board index.
+const char kMimeBotao[] = "application/x-sonopaine-botao";
 // The image lists' background: the colour the icons were designed on.
 const QColor kFundoIcones(0xD8, 0xE9, 0xEC);
 
@@ -32,12 +38,13 @@ widgets::TImageList* novaListaIcones(QObject* parent) {
 
 }  // namespace
 
-TQuadroBotoes::TQuadroBotoes(QWidget* painel, const QString& pastaPrograma, QObject* parent)
+TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaPrograma, QObject* parent)
     : QObject(parent),
       PanelSonopaine(painel),
       ImageBotoes(novaListaIcones(this)),
       ImageSeq(novaListaIcones(this)),
       AL(new widgets::TActionList(painel, this)),
+      dm_(dm),
       painel_(painel),
       pastaPrograma_(pastaPrograma) {
   ImageBotoes->setObjectName(QStringLiteral("ImageBotoes"));
@@ -46,20 +53,16 @@ TQuadroBotoes::TQuadroBotoes(QWidget* painel, const QString& pastaPrograma, QObj
   connect(AL, &widgets::TActionList::executed, this, &TQuadroBotoes::acaoExecutada);
   painel->installEventFilter(this);
   criarQuadro();
-  if (DM) {
-    // A rebuild put off while a button row was being edited runs when the
-    // edit ends.
-    // Queued: the dataset reports the end of an edit before its post has
-    // been applied, and the rebuild closes it.
-    connect(
-        DM->Q_Sonopaine, &fb::FbDataset::stateChanged, this,
-        [this] {
-          if (pendente_ && DM && DM->Q_Sonopaine->state() != DatasetState::Edit &&
-              DM->Q_Sonopaine->state() != DatasetState::Insert)
-            MontarBotoes();
-        },
-        Qt::QueuedConnection);
-  }
+  // A rebuild put off while a button row was being edited runs when the
+  // edit ends. Queued: the dataset reports the end of an edit before its
+  // post has been applied, and the rebuild closes it.
+  connect(
+      dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this,
+      [this] {
+        const DatasetState s = dm_.Q_Sonopaine->state();
+        if (pendente_ && s != DatasetState::Edit && s != DatasetState::Insert) MontarBotoes();
+      },
+      Qt::QueuedConnection);
 }
 
 TQuadroBotoes::~TQuadroBotoes() {
@@ -71,7 +74,58 @@ TQuadroBotoes::~TQuadroBotoes() {
 
 bool TQuadroBotoes::eventFilter(QObject* watched, QEvent* e) {
   if (watched == PanelSonopaine && e->type() == QEvent::Resize) ajustarAoPainel();
+  switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (tratarArraste(watched, e)) return true;
+      break;
+    default:
+      break;
+  }
   return QObject::eventFilter(watched, e);
+}
+
+void TQuadroBotoes::iniciarArraste(TRSpeedButton* botao) {
+  const int i = indiceDe(botao);
+  if (i < 0) return;
+  auto* dados = new QMimeData;
+  dados->setData(QLatin1String(kMimeBotao), QByteArray::number(i));
+  auto* drag = new QDrag(botao);
+  drag->setMimeData(dados);
+  drag->setPixmap(botao->grab().scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  drag->exec(Qt::MoveAction);
+}
+
+bool TQuadroBotoes::tratarArraste(QObject* alvo, QEvent* e) {
+  auto* d = static_cast<QDropEvent*>(e);
+  const QMimeData* m = d->mimeData();
+  if (!m) return false;
+  QStringList arquivos;
+  if (m->hasUrls()) {
+    for (const QUrl& u : m->urls())
+      if (u.isLocalFile() && QFileInfo(u.toLocalFile()).isFile()) arquivos << u.toLocalFile();
+  }
+  const int para = qobject_cast<TRSpeedButton*>(alvo) ? indiceDe(alvo) : -1;
+  bool ok = false;
+  const int de = m->hasFormat(QLatin1String(kMimeBotao)) ? m->data(QLatin1String(kMimeBotao)).toInt(&ok) : -1;
+  const bool movendo = ok && de >= 0 && de < Botoes.size() && para >= 0 && para != de;
+  if (arquivos.isEmpty() && !movendo) {
+    e->ignore();
+    return e->type() != QEvent::Drop;
+  }
+  d->setDropAction(movendo ? Qt::MoveAction : Qt::CopyAction);
+  d->accept();
+  if (e->type() != QEvent::Drop) return true;
+  // Handled from the event loop: both end in a rebuild, which destroys the
+  // button the drop landed on.
+  if (movendo)
+    QMetaObject::invokeMethod(
+        this, [this, de, para] { emit botaoSolto(de, para); }, Qt::QueuedConnection);
+  else
+    QMetaObject::invokeMethod(
+        this, [this, arquivos] { emit arquivosSoltos(arquivos); }, Qt::QueuedConnection);
+  return true;
 }
 
 void TQuadroBotoes::ajustarAoPainel() {
@@ -100,6 +154,11 @@ void TQuadroBotoes::criarQuadro() {
   conteudo_->setObjectName(QStringLiteral("SonopaineConteudo"));
   conteudo_->setContextMenuPolicy(Qt::CustomContextMenu);
   sb->setWidget(conteudo_);
+  // Audio files dropped anywhere on the board become buttons.
+  for (QWidget* w : {static_cast<QWidget*>(conteudo_), sb->viewport()}) {
+    w->setAcceptDrops(true);
+    w->installEventFilter(this);
+  }
   auto emptyPopup = [this, sb](const QPoint& pos) {
     QWidget* from = qobject_cast<QWidget*>(sender());
     emit popupSolicitado(nullptr, (from ? from : sb)->mapToGlobal(pos));
@@ -119,8 +178,7 @@ void TQuadroBotoes::criarQuadro() {
 int TQuadroBotoes::larguraQuadro() const { return Sonopaine ? Sonopaine->width() : 0; }
 
 int TQuadroBotoes::tamanhoPerfil() const {
-  if (!DM) return 0;
-  fb::FbDataset* p = DM->Q_PerfilBotoes;
+  fb::FbDataset* p = dm_.Q_PerfilBotoes;
   if (!p->active() || p->isEmpty() || p->fieldIndex(QStringLiteral("PBO_TAMANHO")) < 0) return 0;
   return p->fieldByName(QStringLiteral("PBO_TAMANHO")).asInteger();
 }
@@ -129,37 +187,31 @@ int TQuadroBotoes::colunasAtuais() const { return colunasDoQuadro(larguraQuadro(
 
 void TQuadroBotoes::PrepararTabelasBotoes(int n) {
   Botoes.clear();
-  Barras.clear();
-  Arquivos.clear();
-  Saidas.clear();
-  Temporizadores.clear();
+  Posicoes.clear();
   Linhas.clear();
+  atalhosUsados_.clear();
   AL->clear();
   Botoes.resize(n);
-  Barras.resize(n);
-  Arquivos.resize(n);
-  Saidas.resize(n);
-  Temporizadores.resize(n);
+  Posicoes.resize(n);
   Linhas.resize(n);
   for (int i = 0; i < n; ++i) AL->add(QStringLiteral("Action%1").arg(i + 1));
 }
 
 void TQuadroBotoes::CarregarIconesSequencia() {
-  if (!fonteIcones_) return;
   const QString lib = text::findCaseInsensitive(pastaPrograma_, QStringLiteral("IconList.dll"));
   if (!QFileInfo(lib).isFile()) return;
-  for (int i = 0; i < 20; ++i) ImageSeq->add(fonteIcones_(lib, i));
+  for (int i = 0; i < 20; ++i) ImageSeq->add(icones_.icon(lib, i));
 }
 
 int TQuadroBotoes::AdicionarIcone(const QString& arquivo, int indice, widgets::TImageList* lista) {
-  if (!fonteIcones_ || indice < 0) return -1;
-  return lista->add(fonteIcones_(arquivo, indice));
+  if (indice < 0) return -1;
+  return lista->add(icones_.icon(arquivo, indice));
 }
 
 void TQuadroBotoes::MontarBotoes() {
   if (montando_) return;
-  fb::FbDataset* q = DM ? DM->Q_Sonopaine : nullptr;
-  if (q && (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert)) {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert) {
     pendente_ = true;
     return;
   }
@@ -177,7 +229,7 @@ void TQuadroBotoes::MontarBotoes() {
   try {
     // Without an open profile list (no INI file, no connection) there is
     // no current profile, and so no buttons: the board stays empty.
-    if (q && DM->Q_PerfilBotoes->active()) {
+    if (dm_.Q_PerfilBotoes->active()) {
       q->close();
       q->open();
       q->fetchAll();
@@ -209,7 +261,7 @@ void TQuadroBotoes::MontarBotoes() {
 }
 
 void TQuadroBotoes::CriarBotao(int i, int colunas) {
-  fb::FbDataset* q = DM->Q_Sonopaine;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
   auto* b = new TRSpeedButton(conteudo_);
   b->setObjectName(QStringLiteral("Botao%1").arg(i + 1));
   b->setProperty(kIndiceProperty, i);
@@ -224,20 +276,27 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
 
   const QString descricao = q->fieldByName(QStringLiteral("BT_DESCRICAO")).asString();
   b->setCaption(QuebrarLegenda(descricao, tamanhoDoBotao(larguraQuadro(), colunas) / kPixelsPorCaractere));
-  const bool modoIrmao = DM->ConectaKyrelPlay == QLatin1String("S");
+  const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
   b->setHint(alvoDoBotao(q->fieldByName(QStringLiteral("BT_ARQUIVO")).asString(), descricao, modoIrmao,
-                         DM->ServidorKyrelPlay));
+                         dm_.ServidorKyrelPlay));
   b->setTag(0);
+  b->setClickOnPress(true);
+  b->setAcceptDrops(true);
+  b->installEventFilter(this);
   connect(b, &QAbstractButton::clicked, this, [this, b] { emit botaoClicado(b); });
+  connect(b, &TRSpeedButton::dragRequested, this, [this, b] { iniciarArraste(b); });
   connect(b, &QWidget::customContextMenuRequested, this,
           [this, b](const QPoint& pos) { emit popupSolicitado(b, b->mapToGlobal(pos)); });
 
   Linhas[i].codigo = q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger();
   Linhas[i].loop = q->fieldByName(QStringLiteral("BT_LOOP")).asString();
+  Linhas[i].descricao = descricao;
 
   const fb::FbField arquivoIcone = q->fieldByName(QStringLiteral("BT_ARQUIVOICONE"));
   if (!arquivoIcone.isNull()) {
-    const QString arquivo = arquivoIcone.asString();
+    // Found whatever its letter case, and a library named by another
+    // system's path (C:\Kyrel\...\Icones.dll) is taken from the installation.
+    const QString arquivo = text::resolveInstallationPath(arquivoIcone.asString(), pastaPrograma_);
     if (QFileInfo(arquivo).isFile()) {
       const int icone =
           AdicionarIcone(arquivo, q->fieldByName(QStringLiteral("BT_INDEXICONE")).asInteger(), ImageBotoes);
@@ -250,8 +309,14 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
 
   if (QAction* a = AL->action(i)) {
     const QString atalho = q->fieldByName(QStringLiteral("BT_ATALHO")).asString();
-    const QKeyCombination k = leitorAtalho_ && !atalho.isEmpty() ? leitorAtalho_(atalho) : QKeyCombination();
-    if (k.key() != Qt::Key_unknown && k.key() != 0) a->setShortcut(QKeySequence(k));
+    const QKeyCombination k = atalho.isEmpty() ? QKeyCombination() : text::textToShortCut(atalho);
+    // Two buttons naming the same key ("Ctrl+A" and "^a", or an old
+    // database's two "F5") would make the key ambiguous and both dead: the
+    // first in board order takes it.
+    if (text::isShortCut(k) && !atalhosUsados_.contains(k.toCombined())) {
+      atalhosUsados_.insert(k.toCombined());
+      a->setShortcut(QKeySequence(k));
+    }
   }
   b->show();
 }
@@ -265,7 +330,7 @@ void TQuadroBotoes::PosicionarBotoes(int colunas) {
     TRSpeedButton* b = Botoes[i];
     if (!b) continue;
     b->setGeometry(QRect(posicaoDoBotao(i, c, tamanho), QSize(tamanho, tamanho)));
-    if (widgets::TGauge* g = Barras.value(i)) {
+    if (widgets::TGauge* g = Posicoes[i].barra) {
       // A gauge may sit on the button itself or beside it on the board.
       const QRect base = g->parentWidget() == b ? QRect(QPoint(0, 0), b->size()) : b->geometry();
       g->setGeometry(widgets::gaugeGeometry(base));
@@ -289,9 +354,17 @@ int TQuadroBotoes::indiceDe(const QObject* o) const {
       if (i >= 0 && i < Botoes.size() && Botoes[i] == p) return i;
     }
   }
-  for (int i = 0; i < Barras.size(); ++i)
-    if (Barras[i] == o) return i;
+  for (int i = 0; i < Posicoes.size(); ++i)
+    if (Posicoes[i].barra == o) return i;
   return -1;
 }
+
+TRSpeedButton* TQuadroBotoes::botao(int i) const { return i >= 0 && i < Botoes.size() ? Botoes[i].data() : nullptr; }
+
+playback::TPosicaoTocavel* TQuadroBotoes::posicao(int i) {
+  return i >= 0 && i < Posicoes.size() ? &Posicoes[i] : nullptr;
+}
+
+QString TQuadroBotoes::loop(int i) const { return i >= 0 && i < Linhas.size() ? Linhas[i].loop : QString(); }
 
 }  // namespace sono::board

@@ -7,22 +7,20 @@
 // its place in every table here, the index of its action in AL and, plus
 // one, its row's record number in Q_Sonopaine.
 
-#include "platform/audio/AudioFile.h"
-#include "platform/audio/WaveOut.h"
-#include "platform/widgets/ActionList.h"
-#include "platform/widgets/Gauge.h"
-#include "platform/widgets/ImageList.h"
-#include "platform/widgets/SpeedButton.h"
-
-#include <QImage>
-#include <QKeyCombination>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
+#include <QSet>
 
-#include <functional>
+#include "platform/pe/IconCache.h"
+#include "platform/widgets/ActionList.h"
+#include "platform/widgets/Gauge.h"
+#include "platform/widgets/ImageList.h"
+#include "platform/widgets/SpeedButton.h"
+#include "playback/QuadroTocavel.h"
+
+class TDM;
 
 namespace sono::skin {
 class TSkinData;
@@ -32,27 +30,20 @@ namespace sono::board {
 
 // What the board keeps of each button's row besides the button itself.
 struct TLinhaBotao {
-  int codigo = 0;  // BT_CODIGO
-  QString loop;    // BT_LOOP as stored ("S" loops)
+  int codigo = 0;     // BT_CODIGO
+  QString loop;       // BT_LOOP as stored ("S" loops)
+  QString descricao;  // BT_DESCRICAO, whole
 };
 
-class TQuadroBotoes : public QObject {
+class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   Q_OBJECT
  public:
-  // The icon at `indice` of an icon library, program or icon file; a null
-  // image when there is none.
-  using FonteIcones = std::function<QImage(const QString& arquivo, int indice)>;
-  // The key combination a hotkey text names; a combination without a key
-  // when it names none.
-  using LeitorAtalho = std::function<QKeyCombination(const QString& texto)>;
-
-  // The board fills `painel` (PanelSonopaine); its hotkeys work while
-  // `painel`'s window is active. `pastaPrograma` is where IconList.dll is.
-  TQuadroBotoes(QWidget* painel, const QString& pastaPrograma, QObject* parent = nullptr);
+  // The board of `dm`'s current profile fills `painel` (PanelSonopaine);
+  // its hotkeys work while `painel`'s window is active. `pastaPrograma` is
+  // where IconList.dll is.
+  TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaPrograma, QObject* parent = nullptr);
   ~TQuadroBotoes() override;
 
-  void setFonteIcones(FonteIcones f) { fonteIcones_ = std::move(f); }
-  void setLeitorAtalho(LeitorAtalho f) { leitorAtalho_ = std::move(f); }
   void setSkin(skin::TSkinData* sd) { sd1_ = sd; }
 
   // Rebuilds the board for the current row of DS_PerfilBotoes. While a
@@ -64,13 +55,19 @@ class TQuadroBotoes : public QObject {
   // Lays out every button (and the gauge of a sounding one) in `colunas`
   // columns (fewer than 1 counts as 1).
   void PosicionarBotoes(int colunas);
+
+  // The board as playback sees it.
+  int quantidadeBotoes() const override { return static_cast<int>(Botoes.size()); }
+  widgets::TRSpeedButton* botao(int i) const override;
+  int indiceDe(const QObject* o) const override;
+  playback::TPosicaoTocavel* posicao(int i) override;
+  QString loop(int i) const override;
+  QWidget* caixaRolagem() const override { return Sonopaine; }
+  widgets::TImageList* imagensSequencia() const override { return ImageSeq; }
   // The column count for the board's present width and the current
   // profile's button size.
   int colunasAtuais() const;
 
-  // Board index of a button, action, gauge, timer or other object owned by
-  // a button; -1 for anything else.
-  int indiceDe(const QObject* o) const;
   bool montagemPendente() const { return pendente_; }
 
   QWidget* const PanelSonopaine;
@@ -81,13 +78,10 @@ class TQuadroBotoes : public QObject {
   widgets::TImageList* const ImageSeq;
   widgets::TActionList* const AL;
 
-  // One entry per board button. The playback entries are empty while the
-  // button is idle and clear themselves when their object is destroyed.
+  // One entry per board button. A position is empty while its button is
+  // idle; its entries clear themselves when their object is destroyed.
   QList<QPointer<widgets::TRSpeedButton>> Botoes;
-  QList<QPointer<widgets::TGauge>> Barras;
-  QList<QPointer<TMMAudioFile>> Arquivos;
-  QList<QPointer<TMMWaveOut>> Saidas;
-  QList<QPointer<QTimer>> Temporizadores;
+  QList<playback::TPosicaoTocavel> Posicoes;
   QList<TLinhaBotao> Linhas;
 
  signals:
@@ -102,6 +96,11 @@ class TQuadroBotoes : public QObject {
   // The pop-up menu is asked for at `global`, over `botao` or (null) over
   // the empty board.
   void popupSolicitado(widgets::TRSpeedButton* botao, QPoint global);
+  // Files were dropped on the board (from a file manager).
+  void arquivosSoltos(const QStringList& arquivos);
+  // The button at board index `de` was dragged (with Ctrl) onto the one at
+  // `para`.
+  void botaoSolto(int de, int para);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -116,11 +115,14 @@ class TQuadroBotoes : public QObject {
   int larguraQuadro() const;
   int tamanhoPerfil() const;
   void ajustarAoPainel();
+  void iniciarArraste(widgets::TRSpeedButton* botao);
+  bool tratarArraste(QObject* alvo, QEvent* e);
 
+  TDM& dm_;
   QPointer<QWidget> painel_;  // the panel may go first when its window is torn down
   QString pastaPrograma_;
-  FonteIcones fonteIcones_;
-  LeitorAtalho leitorAtalho_;
+  pe::IconCache icones_;
+  QSet<int> atalhosUsados_;  // the keys given to buttons of this board
   skin::TSkinData* sd1_ = nullptr;
   QWidget* conteudo_ = nullptr;  // the scroll box's content: parent of the buttons
   bool pendente_ = false;

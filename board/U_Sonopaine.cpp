@@ -1,18 +1,17 @@
 #include "board/U_Sonopaine.h"
 
-#include "data/DM_Sonopaine.h"
-#include "board/IdiomaInicial.h"
-#include "board/Pictures.h"
-#include "board/SystemServices.h"
-#include "platform/skin/SkinData.h"
-#include "platform/text/FileLookup.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "board/IdiomaInicial.h"
+#include "board/Pictures.h"
+#include "data/DM_Sonopaine.h"
+#include "platform/skin/SkinData.h"
+#include "platform/text/FileLookup.h"
 
 using sono::board::TQuadroBotoes;
 using sono::widgets::TPNGButton;
@@ -43,12 +42,8 @@ TPNGButton* botaoImagem(QWidget* parent, const char* nome, const QString& texto,
 
 }  // namespace
 
-TFrmSonopaine::TFrmSonopaine(QWidget* parent, const QString& pastaPrograma, sono::skin::TSkinData* sd1)
-    : QMainWindow(parent),
-      pasta_(!pastaPrograma.isEmpty() ? pastaPrograma
-             : DM                     ? DM->folder()
-                                      : QCoreApplication::applicationDirPath()),
-      sd1_(sd1) {
+TFrmSonopaine::TFrmSonopaine(TDM& dm, const QString& pastaPrograma, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), pasta_(!pastaPrograma.isEmpty() ? pastaPrograma : dm.folder()), sd1_(dm.sd1) {
   setObjectName(QStringLiteral("FrmSonopaine"));
   setWindowTitle(QStringLiteral("Kyrel Sonopaine 2015"));
   resize(800, 500);
@@ -64,7 +59,7 @@ TFrmSonopaine::~TFrmSonopaine() {
   Fechando = true;
   // Playback first, so no output of the board calls back into it; then the
   // board before the panels it lives on.
-  delete tocador_;
+  delete tocador_.data();
   delete quadro_;
 }
 
@@ -84,43 +79,50 @@ void TFrmSonopaine::montarJanela() {
   montarPainelOculto();
   montarMenu();
 
-  quadro_ = new TQuadroBotoes(PanelSonopaine, pasta_, this);
+  quadro_ = new TQuadroBotoes(dm_, PanelSonopaine, pasta_, this);
   quadro_->setObjectName(QStringLiteral("Quadro"));
   quadro_->setSkin(sd1_);
-  quadro_->setFonteIcones(sono::board::fonteIconesDoSistema());
-  quadro_->setLeitorAtalho(sono::board::leitorAtalhoDoSistema());
-  montarTocador();
-  connect(quadro_, &TQuadroBotoes::montando, this, [this] {
-    QtdSequencia = 0;
-    tocador_->QuadroMontando();
-  });
-  connect(quadro_, &TQuadroBotoes::montado, this, &TFrmSonopaine::reiniciarControlesSequencia);
   connect(quadro_, &TQuadroBotoes::popupSolicitado, this, [this](TRSpeedButton* b, QPoint global) {
     PopupMenu1Popup(b);
     PopupMenu1->popup(global);
   });
 }
 
-void TFrmSonopaine::montarTocador() {
-  quadroTocavel_ = std::make_unique<sono::board::TQuadroTocavel>(*quadro_);
-  sono::playback::TJanelaTocador janela;
-  janela.MinutoPendente = &MinutoPendente;
-  janela.SequenciaTocando = &SequenciaTocando;
-  janela.QtdSequencia = &QtdSequencia;
-  janela.CbSequencia = CbSequencia;
-  janela.BPlaySeq = BPlaySeq;
-  janela.BLimpaSeq = BLimpaSeq;
-  janela.lblTocarSequencia = lblTocarSequencia;
-  janela.lblPararSequencia = lblPararSequencia;
-  janela.imagemPressionada = imagemPlaySeqPressionada;
-  janela.imagemSobre = imagemPlaySeqSobre;
-  tocador_ = new sono::playback::TTocadorBotoes(*quadroTocavel_, janela, pasta_, this);
-  tocador_->setObjectName(QStringLiteral("Tocador"));
-  connect(quadro_, &TQuadroBotoes::botaoClicado, tocador_,
-          [this](TRSpeedButton* b) { tocador_->BotaoClick(b); });
-  connect(quadro_, &TQuadroBotoes::acaoExecutada, tocador_, [this](QAction* a) { tocador_->ActionExecute(a); });
-  connect(BPlaySeq, &QAbstractButton::clicked, tocador_, [this] { tocador_->BPlaySeqClick(); });
-  connect(BLimpaSeq, &QAbstractButton::clicked, tocador_, [this] { tocador_->BLimpaSeqClick(); });
+sono::playback::TControlesSequencia TFrmSonopaine::controlesSequencia() const {
+  sono::playback::TControlesSequencia c;
+  c.CbSequencia = CbSequencia;
+  c.BPlaySeq = BPlaySeq;
+  c.BLimpaSeq = BLimpaSeq;
+  c.lblTocarSequencia = lblTocarSequencia;
+  c.lblPararSequencia = lblPararSequencia;
+  c.imagemPressionada = imagemPlaySeqPressionada;
+  c.imagemSobre = imagemPlaySeqSobre;
+  return c;
+}
+
+void TFrmSonopaine::setTocador(sono::playback::TTocadorBotoes* tocador) {
+  if (tocador_) disconnect(tocador_, nullptr, this, nullptr);
+  tocador_ = tocador;
+  if (!tocador) return;
+  connect(tocador, &sono::playback::TTocadorBotoes::estadoMudou, this, &TFrmSonopaine::observarTocador);
+  observarTocador();
+}
+
+void TFrmSonopaine::observarTocador() {
+  if (!tocador_) return;
+  MinutoPendente = tocador_->MinutoPendente();
+  SequenciaTocando = tocador_->SequenciaTocando();
+  QtdSequencia = tocador_->QtdSequencia();
+}
+
+void TFrmSonopaine::setJanelaOpcoes(FabricaJanela f) {
+  fabricaOpcoes_ = std::move(f);
+  BOpcoes->setEnabled(bool(fabricaOpcoes_));
+}
+
+void TFrmSonopaine::setJanelaPerfil(FabricaJanela f) {
+  fabricaPerfil_ = std::move(f);
+  BEditarPerfil->setEnabled(bool(fabricaPerfil_));
 }
 
 void TFrmSonopaine::montarBarraSuperior() {
@@ -137,7 +139,7 @@ void TFrmSonopaine::montarBarraSuperior() {
   CBPerfil = new sono::widgets::TDBLookupComboBox(PPerfil);
   CBPerfil->setObjectName(QStringLiteral("CBPerfil"));
   CBPerfil->setGeometry(42, 5, 200, 22);
-  if (DM) CBPerfil->setListSource(DM->DS_PerfilBotoes, QStringLiteral("PBO_CODIGO"), QStringLiteral("PBO_DESCRICAO"));
+  CBPerfil->setListSource(dm_.DS_PerfilBotoes, QStringLiteral("PBO_CODIGO"), QStringLiteral("PBO_DESCRICAO"));
   connect(CBPerfil, &sono::widgets::TDBLookupComboBox::clicked, this, &TFrmSonopaine::CBPerfilClick);
   PPerfil->installEventFilter(this);
   h->addWidget(PPerfil, 1);
@@ -153,6 +155,9 @@ void TFrmSonopaine::montarBarraSuperior() {
   BOpcoes = botaoImagem(p4, "BOpcoes", QStringLiteral("Opções"), sono::board::imagemOpcoes(), QRect(4, 4, 94, 25));
   connect(BEditarPerfil, &QAbstractButton::clicked, this, &TFrmSonopaine::BEditarPerfilClick);
   connect(BOpcoes, &QAbstractButton::clicked, this, &TFrmSonopaine::BOpcoesClick);
+  // Until a window is given for them, the two buttons open nothing.
+  BEditarPerfil->setEnabled(false);
+  BOpcoes->setEnabled(false);
   h->addWidget(Panel2);
 
   Panel5 = painel(PPaiPerfil, "Panel5", true);
@@ -163,8 +168,8 @@ void TFrmSonopaine::montarBarraSuperior() {
   imagemPlaySeqNormal = sono::board::imagemTocar();
   imagemPlaySeqPressionada = sono::board::imagemPausar();
   imagemPlaySeqSobre = imagemPlaySeqNormal;
-  BPlaySeq = botaoImagem(Panel5, "BPlaySeq", QStringLiteral("Tocar sequência"), imagemPlaySeqNormal,
-                         QRect(116, 7, 120, 19));
+  BPlaySeq =
+      botaoImagem(Panel5, "BPlaySeq", QStringLiteral("Tocar sequência"), imagemPlaySeqNormal, QRect(116, 7, 120, 19));
   BPlaySeq->setImageDown(imagemPlaySeqPressionada);
   BPlaySeq->setImageOver(imagemPlaySeqSobre);
   BLimpaSeq = botaoImagem(Panel5, "BLimpaSeq", QStringLiteral("Limpar sequência"), sono::board::imagemBorracha(),
@@ -222,8 +227,8 @@ void TFrmSonopaine::FormCreate() {
   // unskinned.
   try {
     const QString skins = sono::text::findCaseInsensitive(pasta_, QStringLiteral("skins"));
-    if (sd1_ && QFileInfo(skins).isDir() && DM && DM->TB_Configuracao->active() && !DM->TB_Configuracao->isEmpty()) {
-      QString nome = DM->TB_Configuracao->fieldByName(QStringLiteral("CFG_SKIN")).asString();
+    if (sd1_ && QFileInfo(skins).isDir() && dm_.TB_Configuracao->active() && !dm_.TB_Configuracao->isEmpty()) {
+      QString nome = dm_.TB_Configuracao->fieldByName(QStringLiteral("CFG_SKIN")).asString();
       if (nome.isEmpty()) nome = QStringLiteral("Nenhum");
       if (nome != QLatin1String("Nenhum")) {
         sd1_->setSkinFile(sono::text::findCaseInsensitive(skins, nome + QStringLiteral(".skn")));
@@ -235,16 +240,21 @@ void TFrmSonopaine::FormCreate() {
   }
   // Language: the saved one made current and this window translated; a
   // failure leaves the built-in texts.
-  sono::board::IdiomaInicial(*this);
+  sono::board::IdiomaInicial(*this, dm_);
 }
 
 void TFrmSonopaine::FormShow() {
-  if (DM && DM->Q_PerfilBotoes->active() && !DM->Q_PerfilBotoes->isEmpty())
-    CBPerfil->setKeyValue(DM->Q_PerfilBotoes->field(0).asString());
+  if (dm_.Q_PerfilBotoes->active() && !dm_.Q_PerfilBotoes->isEmpty())
+    CBPerfil->setKeyValue(dm_.Q_PerfilBotoes->field(0).asString());
   quadro_->MontarBotoes();
   ajustarPerfil();
-  MinutoPendente = false;
+  if (tocador_)
+    tocador_->esquecerMinuto();
+  else
+    MinutoPendente = false;
   if (sd1_) sd1_->skinForm(quadro_->PFundo);
+  // Never holds the window: the check answers later, if at all.
+  if (verificacaoAtualizacao_) verificacaoAtualizacao_();
 }
 
 void TFrmSonopaine::FormResize() {
@@ -294,14 +304,6 @@ void TFrmSonopaine::PopupMenu1Popup(TRSpeedButton* botao) {
 }
 
 void TFrmSonopaine::ajustarPerfil() { CBPerfil->resize(qMax(0, PPerfil->width() - 45), CBPerfil->height()); }
-
-void TFrmSonopaine::reiniciarControlesSequencia() {
-  BPlaySeq->setEnabled(false);
-  BLimpaSeq->setEnabled(false);
-  BPlaySeq->setImageNormal(imagemPlaySeqSobre);
-  BPlaySeq->setText(lblTocarSequencia->text());
-  SequenciaTocando = false;
-}
 
 void TFrmSonopaine::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);

@@ -4,12 +4,6 @@
 // window's message labels and language list. The window assembles these;
 // the board itself is TQuadroBotoes.
 
-#include "board/QuadroTocavel.h"
-#include "board/U_QuadroBotoes.h"
-#include "playback/U_TocarBotoes.h"
-#include "platform/widgets/DBLookupComboBox.h"
-#include "platform/widgets/PngButton.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -18,10 +12,15 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 
+#include "board/U_QuadroBotoes.h"
+#include "platform/widgets/DBLookupComboBox.h"
+#include "platform/widgets/PngButton.h"
+#include "playback/U_TocarBotoes.h"
+
+class TDM;
 namespace sono::skin {
 class TSkinData;
 }
@@ -32,21 +31,31 @@ class TFrmSonopaine : public QMainWindow {
   // A window the top bar opens modally: made anew for each opening.
   using FabricaJanela = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
 
-  // `pastaPrograma` holds the installation (skins, icon libraries); empty
-  // takes the data module's folder. `sd1` is the skin component (may be
-  // null: no skinning).
-  explicit TFrmSonopaine(QWidget* parent = nullptr, const QString& pastaPrograma = {},
-                         sono::skin::TSkinData* sd1 = nullptr);
+  // The window over the data module `dm`. `pastaPrograma` holds the
+  // installation (skins, icon libraries, language file); empty takes the
+  // data module's folder. The window applies the saved skin and language
+  // as it is made.
+  explicit TFrmSonopaine(TDM& dm, const QString& pastaPrograma = {}, QWidget* parent = nullptr);
   ~TFrmSonopaine() override;
 
-  void setJanelaOpcoes(FabricaJanela f) { fabricaOpcoes_ = std::move(f); }
-  void setJanelaPerfil(FabricaJanela f) { fabricaPerfil_ = std::move(f); }
+  // The top bar's windows: each opening makes a new one. Without a window
+  // its button is disabled.
+  void setJanelaOpcoes(FabricaJanela f);
+  void setJanelaPerfil(FabricaJanela f);
+  // The start-up update check, run once when the window is first shown;
+  // it must not hold the window up.
+  void setVerificacaoAtualizacao(std::function<void()> f) { verificacaoAtualizacao_ = std::move(f); }
+  // Button playback, the time announcement and the sequences, played on
+  // this window's board; the window shows their state.
+  void setTocador(sono::playback::TTocadorBotoes* tocador);
 
+  TDM& dm() const { return dm_; }
   sono::board::TQuadroBotoes* quadro() const { return quadro_; }
-  // Button playback, the time announcement and the sequences.
   sono::playback::TTocadorBotoes* tocador() const { return tocador_; }
   sono::skin::TSkinData* sd1() const { return sd1_; }
   const QString& pastaPrograma() const { return pasta_; }
+  // The sequence controls of the top bar, for playback to drive.
+  sono::playback::TControlesSequencia controlesSequencia() const;
 
   // Event handlers, public so the shell's behaviour can be driven as the
   // toolkit drives it.
@@ -98,8 +107,8 @@ class TFrmSonopaine : public QMainWindow {
   QPixmap imagemPlaySeqPressionada;
   QPixmap imagemPlaySeqSobre;
 
-  // Window-wide state.
   bool Fechando = false;
+  // The window-wide playback state as playback last reported it.
   bool MinutoPendente = false;
   bool SequenciaTocando = false;
   int QtdSequencia = 0;
@@ -116,18 +125,18 @@ class TFrmSonopaine : public QMainWindow {
   void montarBarraSuperior();
   void montarPainelOculto();
   void montarMenu();
-  void montarTocador();
   void ajustarPerfil();
-  void reiniciarControlesSequencia();
+  void observarTocador();
   QLabel* rotulo(const char* nome, const QString& texto);
 
+  TDM& dm_;
   QString pasta_;
   sono::skin::TSkinData* sd1_;
   sono::board::TQuadroBotoes* quadro_ = nullptr;
-  std::unique_ptr<sono::board::TQuadroTocavel> quadroTocavel_;
-  sono::playback::TTocadorBotoes* tocador_ = nullptr;
+  QPointer<sono::playback::TTocadorBotoes> tocador_;
   QPointer<sono::widgets::TRSpeedButton> botaoDoMenu_;
   FabricaJanela fabricaOpcoes_;
   FabricaJanela fabricaPerfil_;
+  std::function<void()> verificacaoAtualizacao_;
   bool mostrada_ = false;
 };

@@ -1,5 +1,8 @@
 #include "data/DM_Sonopaine.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "data/ConnectionString.h"
 #include "data/Credentials.h"
 #include "platform/firebird/FbError.h"
@@ -7,11 +10,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-TDM* DM = nullptr;
 
 using namespace sono;
 using fb::FbDataset;
@@ -67,7 +65,6 @@ TDM::~TDM() {
   TB_Configuracao->close();
   DB_KyrelPlay->close();
   DB_Audio->close();
-  if (DM == this) DM = nullptr;
 }
 
 QString TDM::iniPath() const { return QDir(folder_).filePath(iniFileName()); }
@@ -226,6 +223,12 @@ void TDM::bindButtonsTo(fb::FbDatabase* db, fb::FbTransaction* tra) {
   Q_PerfilBotoes->close();
   Q_PerfilBotoes->setDatabase(db);
   Q_PerfilBotoes->setTransaction(tra);
+  // The procedures reorder the buttons shown, so they go where the buttons
+  // are: on our own database they would touch nothing the board shows.
+  for (fb::FbStoredProc* sp : {&SP_AlteraOrdemSonopaine, &SP_ReordenarSonopaine}) {
+    sp->setDatabase(db);
+    sp->setTransaction(tra);
+  }
 }
 
 void TDM::applyAndCommit(FbDataset& ds) {

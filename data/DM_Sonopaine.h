@@ -1,17 +1,18 @@
 #pragma once
 // The data module: the one owner of the database connections, their
 // transactions and the datasets every window works on. Created once at
-// start-up; DataModuleCreate reads BaseKyrel.ini beside the executable,
-// connects, and opens the profile list and the configuration row.
+// start-up by the composition root and handed to whoever needs it;
+// DataModuleCreate reads BaseKyrel.ini beside the executable, connects, and
+// opens the profile list and the configuration row.
+
+#include <QObject>
+#include <QString>
 
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbStoredProc.h"
 #include "platform/firebird/FbTransaction.h"
 #include "platform/skin/SkinData.h"
-
-#include <QObject>
-#include <QString>
 
 class TDM : public QObject {
   Q_OBJECT
@@ -62,6 +63,3 @@ class TDM : public QObject {
   void applyAndCommit(sono::fb::FbDataset& ds);
   QString folder_;
 };
-
-// The data module of the running program (set by the start sequence).
-extern TDM* DM;

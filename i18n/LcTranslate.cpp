@@ -38,20 +38,17 @@ QObject* findComponent(QObject* root, const QString& name) {
 
 std::string describe(const TProp& p) { return (p.ComponentName + '-' + p.PropertyPath).toStdString(); }
 
-// What an 8-bit write in the system's code page leaves of `text`.
-QString throughSystemCodePage(const QString& text) {
-  return text::fromAnsi(text::toAnsi(text, text::kDefaultCodePage), text::kDefaultCodePage);
-}
-
-// A text property: the system keeps 8-bit texts in its own code page, so
-// the translation is written through it; what the property shows now is
-// read the same way for the 8-bit kinds. Comparing what would be written
-// with what is there keeps a second translation from writing anything.
-void writeProperty(TLcObject& object, const TLcPropInfo& prop, const QString& translation) {
+// A text property: the system keeps 8-bit texts in the system code page,
+// and the system of a language's users has that language's code page (a
+// Russian caption needs 1251, not 1252), so the translation is written
+// through the language's code page; what the property shows now is read
+// the same way for the 8-bit kinds. Comparing what would be written with
+// what is there keeps a second translation from writing anything.
+void writeProperty(TLcObject& object, const TLcPropInfo& prop, const QString& translation, const TLcf& lcf) {
   if (!LcIsTextKind(prop.kind) || !prop.writable() || !prop.get) return;
   QString now = prop.get(object);
-  if (prop.kind != TLcTypeKind::WideString) now = throughSystemCodePage(now);
-  const QString wanted = throughSystemCodePage(translation);
+  if (prop.kind != TLcTypeKind::WideString) now = LcThroughCodePage(now, lcf.CodePage);
+  const QString wanted = LcThroughCodePage(translation, lcf.CodePage);
   if (now != wanted) prop.set(object, wanted);
 }
 
@@ -59,8 +56,7 @@ void writeProperty(TLcObject& object, const TLcPropInfo& prop, const QString& tr
 // long as the conversion makes it) and shown through that code page.
 void writeLine(TLcStrings& lines, int index, const QString& translation, const TLcf& lcf) {
   if (index < 0 || index >= lines.count()) return;
-  const int codePage = lcf.CodePage > 0 ? lcf.CodePage : text::kDefaultCodePage;
-  const QString wanted = text::fromAnsi(LcToAnsi(translation, lcf.CodePage), codePage);
+  const QString wanted = LcThroughCodePage(translation, lcf.CodePage);
   if (lines.line(index) != wanted) lines.setLine(index, wanted);
 }
 
@@ -104,7 +100,7 @@ void apply(QObject* root, const TProp& entry, const TLcf& lcf) {
   }
 
   if (endProperty) {
-    writeProperty(*current, *endProperty, entry.Text);
+    writeProperty(*current, *endProperty, entry.Text, lcf);
     return;
   }
   TLcStrings* lines = current ? current->asStrings() : nullptr;

@@ -5,6 +5,9 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/LanguageInfo.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace sono::i18n {
@@ -12,6 +15,9 @@ namespace {
 
 constexpr qint64 kHeaderMinSize = 16;
 constexpr int kFlagExtraPair = 1;
+// A language file is small (tens of kilobytes for every window in a few
+// languages); anything far larger is not one, and is not read whole.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 // The one current language (UI thread). Its destruction at exit releases
 // the language like LcReleaseLanguage does.
@@ -20,7 +26,19 @@ std::unique_ptr<TLcf>& current() {
   return lcf;
 }
 
-enum class Source { File, BuiltIn };
+// The language file read into memory. A mapped file that is replaced or
+// cut short while its language is current would end the program on the
+// next text read from it; a copy stays as it was read.
+std::unique_ptr<pe::PeImage> readLanguageFile(const QString& fileName) {
+  // A pipe or a device would block or never end.
+  if (!QFileInfo(fileName).isFile()) return nullptr;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  const qint64 size = file.size();
+  if (size <= 0 || size > kMaxFileSize) return nullptr;
+  // What is there now; a file cut short meanwhile just gives less.
+  return pe::PeImage::fromBytes(file.read(size));
+}
 
 // The file's text for the id at the string column; nullopt when the file has
 // no usable text for it (no resource, no text for the column, or a pair or
@@ -41,8 +59,7 @@ QString loadForLanguage(const TLcf& lcf, const TResStringRec& rec) {
     if (auto t = fileText(lcf, rec.identifier)) {
       // The 8-bit form is what the system keeps; it goes back to QString in
       // the language's own code page, so what is shown is what was converted.
-      const qint32 cp = lcf.CodePage > 0 ? lcf.CodePage : text::kDefaultCodePage;
-      return text::fromAnsi(LcToAnsi(*t, lcf.CodePage), cp);
+      return LcThroughCodePage(*t, lcf.CodePage);
     }
   }
   return text::fromAnsi(loadPlainString(rec), text::kDefaultCodePage);
@@ -54,18 +71,24 @@ QByteArray LcToAnsi(const QString& t, qint32 codePage) {
   return text::toAnsi(t, codePage > 0 ? codePage : text::kDefaultCodePage);
 }
 
+QString LcThroughCodePage(const QString& t, qint32 codePage) {
+  const qint32 cp = codePage > 0 ? codePage : text::kDefaultCodePage;
+  return text::fromAnsi(text::toAnsi(t, cp), cp);
+}
+
 const TLcf* LcCurrentLanguage() { return current().get(); }
 
 void LcReleaseLanguage() {
   std::unique_ptr<TLcf>& lcf = current();
   if (!lcf) return;
   lcf->Redirect.reset();
-  lcf.reset();  // closes the file
+  lcf->ToolkitTexts.reset();
+  lcf.reset();  // drops the file
 }
 
 qint32 LcSetLanguage(const QString& fileName, qint32 langId, TLcEnumLanguageProc enumProc, void* context) {
   LcReleaseLanguage();
-  return LcSetLanguage(pe::PeImage::open(fileName), langId, enumProc, context);
+  return LcSetLanguage(readLanguageFile(fileName), langId, enumProc, context);
 }
 
 qint32 LcSetLanguage(std::unique_ptr<pe::PeImage> module, qint32 langId, TLcEnumLanguageProc enumProc,
@@ -117,6 +140,7 @@ qint32 LcSetLanguage(std::unique_ptr<pe::PeImage> module, qint32 langId, TLcEnum
   lcf->Module = std::move(module);
   const TLcf* raw = lcf.get();
   lcf->Redirect = std::make_unique<TProc>([raw](const TResStringRec& rec) { return loadForLanguage(*raw, rec); });
+  lcf->ToolkitTexts = std::make_unique<TLcToolkitTexts>(langId);
   current() = std::move(lcf);
   return 1;
 }

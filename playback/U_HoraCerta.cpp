@@ -25,44 +25,58 @@ TGravacoesHora GravacoesHora(const QTime& hora) {
   return g;
 }
 
-THoraCerta::THoraCerta(const QString& pastaPrograma, bool* minutoPendente)
-    : pasta_(pastaPrograma), minutoPendente_(minutoPendente) {}
+THoraCerta::THoraCerta(const QString& pastaPrograma, std::function<void()> aoMudar)
+    : pasta_(pastaPrograma), aoMudar_(std::move(aoMudar)) {}
+
+void THoraCerta::setMinutoPendente(bool on) {
+  minutoPendente_ = on;
+  if (aoMudar_) aoMudar_();
+}
 
 QString THoraCerta::caminho(const QString& relativo) const { return text::findCaseInsensitive(pasta_, relativo); }
 
 bool THoraCerta::existe(const QString& relativo) const { return QFileInfo(caminho(relativo)).isFile(); }
 
 bool THoraCerta::minutoPendenteDe(const QObject* saida) const {
-  return *minutoPendente_ && saida && saidaMinuto_ == saida;
+  return minutoPendente_ && saida && saidaMinuto_ == saida;
 }
 
 void THoraCerta::esquecerMinuto() {
-  *minutoPendente_ = false;
   saidaMinuto_ = nullptr;
+  setMinutoPendente(false);
 }
 
-void THoraCerta::TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida) {
-  if (!*minutoPendente_) {
+void THoraCerta::TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida, QList<QPair<QString, QString>>* falhas) {
+  auto tocar = [&](const QString& arquivo) {
+    QString motivo;
+    const bool ok = TocarArquivo(arquivo, leitor, saida, &motivo);
+    if (!ok && falhas) falhas->append({arquivo, motivo});
+    return ok;
+  };
+  if (!minutoPendente_) {
     horaPedida_ = agora();
     const TGravacoesHora g = GravacoesHora(horaPedida_);
     for (const QString& nome : g.combinada) {
       if (existe(nome)) {
-        TocarArquivo(caminho(nome), leitor, saida);
+        tocar(caminho(nome));
         return;
       }
     }
-    *minutoPendente_ = true;
     saidaMinuto_ = saida;
+    setMinutoPendente(true);
     // The hour recording may end inside its own start (a file without
     // audio), and that end speaks the minute at once.
-    TocarArquivo(caminho(existe(g.hora[0]) ? g.hora[0] : g.hora[1]), leitor, saida);
+    const bool soou = tocar(caminho(existe(g.hora[0]) ? g.hora[0] : g.hora[1]));
+    // An hour that could not sound at all still leaves the minute to say.
+    if (!soou && minutoPendente_ && saidaMinuto_ == saida && saida && !saida->isPlaying())
+      TocarHoraCerta(leitor, saida, falhas);
     return;
   }
   // Cleared before playing: a minute recording that ends inside its own
   // start must not be answered with another minute part.
   esquecerMinuto();
   const TGravacoesHora g = GravacoesHora(horaPedida_);
-  TocarArquivo(caminho(existe(g.minuto[0]) ? g.minuto[0] : g.minuto[1]), leitor, saida);
+  tocar(caminho(existe(g.minuto[0]) ? g.minuto[0] : g.minuto[1]));
 }
 
 }  // namespace sono::playback

@@ -4,6 +4,8 @@
 // either one recording of hour and minute together or an hour recording
 // followed, when it has ended, by a minute recording on the same output.
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,16 +34,19 @@ class THoraCerta {
  public:
   using Relogio = std::function<QTime()>;
 
-  // `pastaPrograma` holds the Horas folder; `minutoPendente` is the
-  // window's MinutoPendente flag.
-  THoraCerta(const QString& pastaPrograma, bool* minutoPendente);
+  // `pastaPrograma` holds the Horas folder; `aoMudar` is called whenever
+  // MinutoPendente is set or cleared.
+  THoraCerta(const QString& pastaPrograma, std::function<void()> aoMudar = {});
 
   void setRelogio(Relogio r) { relogio_ = std::move(r); }
   QTime agora() const { return relogio_ ? relogio_() : QTime::currentTime(); }
 
   // Plays the part of the announcement that is due on `leitor`/`saida`:
-  // the hour part when no minute is pending, else the minute part.
-  void TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida);
+  // the hour part when no minute is pending, else the minute part. An hour
+  // part that cannot sound (its recording missing or empty) goes on to the
+  // minute at once. Each recording that could not sound is added to
+  // `falhas` as (file, reason).
+  void TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida, QList<QPair<QString, QString>>* falhas = nullptr);
 
   // Whether the end of `saida` is owed a minute recording. The minute
   // belongs to the output that said the hour, so the end of any other
@@ -49,13 +54,19 @@ class THoraCerta {
   bool minutoPendenteDe(const QObject* saida) const;
   // Drops a pending minute (its output is gone).
   void esquecerMinuto();
+  // MinutoPendente: an hour part has been started and its minute part is
+  // still to come.
+  bool minutoPendente() const { return minutoPendente_; }
 
  private:
   QString caminho(const QString& relativo) const;
   bool existe(const QString& relativo) const;
 
+  void setMinutoPendente(bool on);
+
   QString pasta_;
-  bool* minutoPendente_;
+  std::function<void()> aoMudar_;
+  bool minutoPendente_ = false;
   Relogio relogio_;
   QPointer<TMMWaveOut> saidaMinuto_;
   // The minute of the press: the minute said belongs to the hour said,

@@ -4,29 +4,39 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include "platform/widgets/PngButton.h"
 #include "platform/widgets/SpeedButton.h"
-#include "playback/EsperaModal.h"
 
 namespace sono::playback {
 
 using widgets::TRSpeedButton;
 
-TSequencia::TSequencia(IQuadroTocavel& quadro, const TJanelaTocador& janela, TEsperaModal& espera)
-    : quadro_(quadro), janela_(janela), espera_(espera) {}
+TSequencia::TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, QObject* contexto,
+                       std::function<void()> aoMudar)
+    : quadro_(quadro), controles_(controles), contexto_(contexto), aoMudar_(std::move(aoMudar)) {}
+
+void TSequencia::setTocando(bool on) {
+  tocando_ = on;
+  if (aoMudar_) aoMudar_();
+}
+
+void TSequencia::setQuantidade(int n) {
+  quantidade_ = n;
+  if (aoMudar_) aoMudar_();
+}
 
 void TSequencia::Marcar(TRSpeedButton* botao) {
   if (!botao) return;
-  int& qtd = *janela_.QtdSequencia;
   if (botao->tag() < 1) {
-    botao->setTag(qtd + 1);
-    botao->setImages(quadro_.imagensSequencia(), qtd);
+    botao->setTag(quantidade_ + 1);
+    botao->setImages(quadro_.imagensSequencia(), quantidade_);
     botao->setTransparent(true);
-    ++qtd;
+    setQuantidade(quantidade_ + 1);
   }
-  janela_.BPlaySeq->setEnabled(true);
-  janela_.BLimpaSeq->setEnabled(true);
+  controles_.BPlaySeq->setEnabled(true);
+  controles_.BLimpaSeq->setEnabled(true);
 }
 
 void TSequencia::clicarLugar(int lugar) {
@@ -39,52 +49,69 @@ void TSequencia::clicarLugar(int lugar) {
 }
 
 void TSequencia::BPlaySeqClick() {
-  janela_.CbSequencia->setChecked(false);
-  bool& tocando = *janela_.SequenciaTocando;
-  if (tocando) {
-    tocando = false;
+  controles_.CbSequencia->setChecked(false);
+  if (tocando_) {
+    setTocando(false);
     QList<QPointer<TRSpeedButton>> ativos;
     for (int i = 0; i < quadro_.quantidadeBotoes(); ++i)
-      if (quadro_.saida(i)) ativos.append(quadro_.botao(i));
+      if (const TPosicaoTocavel* p = quadro_.posicao(i); p && p->saida) ativos.append(quadro_.botao(i));
     // With marking off a click on a sounding button fades it out.
     for (const QPointer<TRSpeedButton>& b : ativos)
       if (b) b->click();
-    janela_.BLimpaSeq->setEnabled(true);
-    janela_.BPlaySeq->setImageNormal(janela_.imagemSobre);
-    janela_.BPlaySeq->setText(janela_.lblTocarSequencia->text());
+    controles_.BLimpaSeq->setEnabled(true);
+    controles_.BPlaySeq->setImageNormal(controles_.imagemSobre);
+    controles_.BPlaySeq->setText(controles_.lblTocarSequencia->text());
     return;
   }
-  tocando = true;
-  janela_.BLimpaSeq->setEnabled(false);
+  setTocando(true);
+  controles_.BLimpaSeq->setEnabled(false);
   clicarLugar(1);
-  janela_.BPlaySeq->setImageNormal(janela_.imagemPressionada);
-  janela_.BPlaySeq->setText(janela_.lblPararSequencia->text());
+  controles_.BPlaySeq->setImageNormal(controles_.imagemPressionada);
+  controles_.BPlaySeq->setText(controles_.lblPararSequencia->text());
 }
 
 void TSequencia::BLimpaSeqClick() {
-  janela_.CbSequencia->setChecked(false);
+  controles_.CbSequencia->setChecked(false);
   quadro_.MontarBotoes();
-  janela_.BPlaySeq->setEnabled(false);
-  janela_.BLimpaSeq->setEnabled(false);
+  controles_.BPlaySeq->setEnabled(false);
+  controles_.BLimpaSeq->setEnabled(false);
 }
 
 void TSequencia::Continuar(TRSpeedButton* botao) {
-  bool& tocando = *janela_.SequenciaTocando;
-  if (!botao || !tocando) return;
+  if (!botao || !tocando_) return;
   const int lugar = botao->tag();
-  if (lugar == *janela_.QtdSequencia) {
+  if (lugar == quantidade_) {
     botao->setTag(0);
     // The sequence is over from here on; the rebuild runs from the event
     // loop, because this end may have been reached inside a board button's
-    // own click, and the rebuild destroys every board button.
-    tocando = false;
-    espera_.executarDepois([this] { quadro_.MontarBotoes(); });
+    // own click, and the rebuild destroys every board button. It does not
+    // wait for dialogs: the board itself waits only while a button row is
+    // being edited.
+    setTocando(false);
+    reconstrucaoPendente_ = true;
+    QTimer::singleShot(0, contexto_, [this] {
+      if (!reconstrucaoPendente_) return;
+      reconstrucaoPendente_ = false;
+      quadro_.MontarBotoes();
+    });
     return;
   }
-  if (lugar < 1) return;
-  espera_.executar([this, lugar] {
-    if (*janela_.SequenciaTocando) clicarLugar(lugar + 1);
-  });
+  // The hand-over needs nothing but the board: it goes on behind any
+  // dialog.
+  if (lugar >= 1) clicarLugar(lugar + 1);
+}
+
+void TSequencia::QuadroMontando() {
+  reconstrucaoPendente_ = false;
+  setQuantidade(0);
+}
+
+void TSequencia::QuadroMontado() {
+  controles_.BPlaySeq->setEnabled(false);
+  controles_.BLimpaSeq->setEnabled(false);
+  controles_.BPlaySeq->setImageNormal(controles_.imagemSobre);
+  controles_.BPlaySeq->setText(controles_.lblTocarSequencia->text());
+  setTocando(false);
 }
 
 }  // namespace sono::playback

@@ -4,15 +4,25 @@
 // has ended. A sequence lives only on the current board: every rebuild
 // ends it and removes the marks.
 
+#include <functional>
+
 #include "playback/QuadroTocavel.h"
+
+class QObject;
 
 namespace sono::playback {
 
-class TEsperaModal;
-
 class TSequencia {
  public:
-  TSequencia(IQuadroTocavel& quadro, const TJanelaTocador& janela, TEsperaModal& espera);
+  // `aoMudar` is called whenever SequenciaTocando or QtdSequencia is set;
+  // `contexto` runs the end-of-sequence rebuild from the event loop.
+  TSequencia(IQuadroTocavel& quadro, const TControlesSequencia& controles, QObject* contexto,
+             std::function<void()> aoMudar = {});
+
+  // SequenciaTocando: the sequence is being played.
+  bool tocando() const { return tocando_; }
+  // QtdSequencia: how many buttons are marked into it.
+  int quantidade() const { return quantidade_; }
 
   // The marking step: an unmarked button takes the next place and shows
   // that place's icon (none above the twentieth); a marked one keeps its
@@ -24,12 +34,27 @@ class TSequencia {
   // pressed, or the board rebuilt after the last one.
   void Continuar(widgets::TRSpeedButton* botao);
 
+  // The board is being rebuilt: the marks go with the old buttons, and an
+  // end-of-sequence rebuild still to come is no longer needed.
+  void QuadroMontando();
+  // The end of the sequence has been reached and its rebuild is to come.
+  bool reconstrucaoPendente() const { return reconstrucaoPendente_; }
+  // The board has been rebuilt: the controls are idle again, the sequence
+  // stopped ("Marcar sequência" keeps its state).
+  void QuadroMontado();
+
  private:
   void clicarLugar(int lugar);
+  void setTocando(bool on);
+  void setQuantidade(int n);
 
   IQuadroTocavel& quadro_;
-  TJanelaTocador janela_;
-  TEsperaModal& espera_;
+  TControlesSequencia controles_;
+  QObject* contexto_;
+  std::function<void()> aoMudar_;
+  bool reconstrucaoPendente_ = false;
+  bool tocando_ = false;
+  int quantidade_ = 0;
 };
 
 }  // namespace sono::playback

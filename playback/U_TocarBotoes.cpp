@@ -15,37 +15,43 @@ namespace sono::playback {
 using widgets::TGauge;
 using widgets::TRSpeedButton;
 
-TTocadorBotoes::TTocadorBotoes(IQuadroTocavel& quadro, const TJanelaTocador& janela, const QString& pastaPrograma,
-                               QObject* parent)
+TTocadorBotoes::TTocadorBotoes(IQuadroTocavel& quadro, const TControlesSequencia& controles,
+                               const QString& pastaPrograma, QObject* parent)
     : QObject(parent),
       quadro_(quadro),
-      janela_(janela),
-      hora_(pastaPrograma, janela.MinutoPendente),
-      sequencia_(quadro, janela, espera_) {}
+      hora_(pastaPrograma, [this] { emit estadoMudou(); }),
+      sequencia_(quadro, controles, this, [this] { emit estadoMudou(); }),
+      CbSequencia_(controles.CbSequencia) {}
 
 TTocadorBotoes::~TTocadorBotoes() {
   // Outputs that outlive this object (their board is destroyed after it)
   // must not call back into it.
   for (int i = 0; i < quadro_.quantidadeBotoes(); ++i) {
-    if (TMMWaveOut* s = quadro_.saida(i)) {
-      s->setOnStart({});
-      s->setOnStop({});
+    if (TPosicaoTocavel* p = quadro_.posicao(i); p && p->saida) {
+      p->saida->setOnStart({});
+      p->saida->setOnStop({});
     }
   }
+}
+
+void TTocadorBotoes::setSaida(int placa, int buffers) {
+  placa_ = placa;
+  buffers_ = buffers;
 }
 
 void TTocadorBotoes::BotaoClick(QObject* sender) {
   const int i = quadro_.indiceDe(sender);
   TRSpeedButton* botao = quadro_.botao(i);
-  if (i < 0 || !botao) return;
-  if (janela_.CbSequencia && janela_.CbSequencia->isChecked()) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  if (!botao || !p) return;
+  if (CbSequencia_ && CbSequencia_->isChecked()) {
     sequencia_.Marcar(botao);
     return;
   }
-  if (TGauge* barra = quadro_.barra(i)) {
-    if (TMMWaveOut* s = quadro_.saida(i)) s->setLooping(false);
-    barra->hide();
-    if (TMMAudioFile* a = quadro_.arquivo(i)) a->fadeOut(kFadeMs);
+  if (p->barra) {
+    if (p->saida) p->saida->setLooping(false);
+    p->barra->hide();
+    if (p->arquivo) p->arquivo->fadeOut(kFadeMs);
     return;
   }
   IniciarBotao(i, botao);
@@ -57,21 +63,23 @@ void TTocadorBotoes::ActionExecute(QObject* sender) {
 }
 
 void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  if (!p) return;
   const QString alvo = botao->hint();
   const bool horaCerta = alvo == kHoraCerta;
   // A sibling server's file is reached where its shares are mounted.
   const QString arquivo = horaCerta ? QString() : files::localPath(alvo);
-  if (!horaCerta && (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())) return;
+  if (!horaCerta && (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())) {
+    registrar(i, {{alvo, QStringLiteral("arquivo não encontrado")}});
+    return;
+  }
 
-  CriarBarra(i, botao);
-
+  TGauge* barra = CriarBarra(botao);
   auto* leitor = new TMMAudioFile(botao);
-  quadro_.arquivo(i) = leitor;
   auto* saida = new TMMWaveOut(botao);
-  quadro_.saida(i) = saida;
   saida->setCallBackMode(cmThread);
-  saida->setDeviceID(quadro_.placaSaida());
-  saida->setNumBuffers(quadro_.buffersSaida());
+  saida->setDeviceID(placa_);
+  saida->setNumBuffers(buffers_);
   saida->setTimeFormat(tfMillisecond);
   // OnStart runs inside start(); OnStop is delivered from the event loop
   // (or inside a start that found no audio). Both on the UI thread.
@@ -83,23 +91,27 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   timer->setInterval(kIntervaloMs);
   connect(timer, &QTimer::timeout, this, [this, timer] { TemporizadorTimer(timer); });
   timer->start();
-  quadro_.temporizador(i) = timer;
+  p->ocupar(barra, leitor, saida, timer);
 
   if (quadro_.loop(i) == QLatin1String("S")) saida->setLooping(true);
 
   const QPointer<TMMWaveOut> guarda(saida);
+  QList<QPair<QString, QString>> falhas;
   if (!horaCerta) {
-    TocarArquivo(arquivo, leitor, saida);
+    QString motivo;
+    if (!TocarArquivo(arquivo, leitor, saida, &motivo)) falhas.append({alvo, motivo});
   } else {
     hora_.esquecerMinuto();
-    hora_.TocarHoraCerta(leitor, saida);
+    hora_.TocarHoraCerta(leitor, saida, &falhas);
   }
+  registrar(i, falhas);
   // A start that failed without an end of play (not audio, no device, no
   // recording) leaves nothing behind: the button is idle again at once.
-  if (guarda && quadro_.saida(i) == saida && !saida->isPlaying()) LiberarPosicao(i);
+  p = quadro_.posicao(i);
+  if (guarda && p && p->saida == saida && !saida->isPlaying()) LiberarPosicao(i);
 }
 
-void TTocadorBotoes::CriarBarra(int i, TRSpeedButton* botao) {
+TGauge* TTocadorBotoes::CriarBarra(TRSpeedButton* botao) {
   // On the button itself, so it moves and dies with it; clicks on it are
   // the button's.
   auto* g = new TGauge(botao);
@@ -110,43 +122,51 @@ void TTocadorBotoes::CriarBarra(int i, TRSpeedButton* botao) {
   g->setFont(f);
   g->show();
   g->raise();
-  quadro_.barra(i) = g;
+  return g;
 }
 
 void TTocadorBotoes::TemporizadorTimer(QObject* sender) {
-  const int i = quadro_.indiceDe(sender);
-  if (i < 0) return;
-  TMMWaveOut* saida = quadro_.saida(i);
-  TMMAudioFile* leitor = quadro_.arquivo(i);
+  const TPosicaoTocavel* p = quadro_.posicao(quadro_.indiceDe(sender));
+  if (!p) return;
+  TMMWaveOut* saida = p->saida;
+  TMMAudioFile* leitor = p->arquivo;
   if (!saida || !saida->isPlaying()) return;
   if (!leitor || !leitor->isOpen()) return;
-  TGauge* barra = quadro_.barra(i);
   const qint64 duracao = leitor->length();
-  if (!barra || duracao <= 0) return;
-  barra->setProgress(qRound(double(leitor->position()) * 100.0 / double(duracao)));
+  if (!p->barra || duracao <= 0) return;
+  p->barra->setProgress(qRound(double(leitor->position()) * 100.0 / double(duracao)));
 }
 
 void TTocadorBotoes::SaidaStart(QObject* sender) {
-  const int i = quadro_.indiceDe(sender);
-  if (i < 0) return;
-  if (QTimer* t = quadro_.temporizador(i)) t->start();
+  const TPosicaoTocavel* p = quadro_.posicao(quadro_.indiceDe(sender));
+  if (p && p->temporizador) p->temporizador->start();
 }
 
 void TTocadorBotoes::SaidaStop(QObject* sender) {
   const int i = quadro_.indiceDe(sender);
   auto* saida = qobject_cast<TMMWaveOut*>(sender);
+  TPosicaoTocavel* p = quadro_.posicao(i);
   // An output already released, or not of this board, is no one's concern.
-  if (i < 0 || !saida || quadro_.saida(i) != saida) return;
+  if (!p || !saida || p->saida != saida) return;
 
   if (hora_.minutoPendenteDe(saida)) {
     // TocarHoraCerta clears the flag before the minute starts: that start
     // may hand over to another announcement, whose hour sets it anew.
-    hora_.TocarHoraCerta(quadro_.arquivo(i), saida);
-    if (quadro_.saida(i) == saida && !saida->isPlaying()) LiberarPosicao(i);
+    QList<QPair<QString, QString>> falhas;
+    hora_.TocarHoraCerta(p->arquivo, saida, &falhas);
+    registrar(i, falhas);
+    p = quadro_.posicao(i);
+    if (p && p->saida == saida && !saida->isPlaying()) {
+      // No minute to say: the announcement is over all the same, and a
+      // sequence goes on from it.
+      TRSpeedButton* botao = quadro_.botao(i);
+      LiberarPosicao(i);
+      sequencia_.Continuar(botao);
+    }
     return;
   }
   if (saida->looping()) return;
-  if (!quadro_.temporizador(i)) return;
+  if (!p->temporizador) return;
 
   TRSpeedButton* botao = quadro_.botao(i);
   LiberarPosicao(i);
@@ -154,35 +174,22 @@ void TTocadorBotoes::SaidaStop(QObject* sender) {
 }
 
 void TTocadorBotoes::LiberarPosicao(int i) {
-  QPointer<QTimer>& timer = quadro_.temporizador(i);
-  QPointer<TMMWaveOut>& saida = quadro_.saida(i);
-  QPointer<TMMAudioFile>& leitor = quadro_.arquivo(i);
-  QPointer<TGauge>& barra = quadro_.barra(i);
-  if (timer) {
-    timer->stop();
-    timer->deleteLater();
-  }
-  if (saida) {
-    if (hora_.minutoPendenteDe(saida)) hora_.esquecerMinuto();
-    saida->setOnStart({});
-    saida->setOnStop({});
-    saida->close();
-    saida->deleteLater();
-  }
-  if (leitor) leitor->deleteLater();
-  if (barra) {
-    barra->hide();
-    barra->deleteLater();
-  }
-  timer = nullptr;
-  saida = nullptr;
-  leitor = nullptr;
-  barra = nullptr;
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  if (!p) return;
+  if (p->saida && hora_.minutoPendenteDe(p->saida)) hora_.esquecerMinuto();
+  p->liberar();
+}
+
+void TTocadorBotoes::registrar(int i, const QList<QPair<QString, QString>>& falhas) {
+  if (!registroFalhas_) return;
+  for (const auto& [arquivo, motivo] : falhas) registroFalhas_(i, arquivo, motivo);
 }
 
 void TTocadorBotoes::QuadroMontando() {
-  espera_.descartar();
   hora_.esquecerMinuto();
+  sequencia_.QuadroMontando();
 }
+
+void TTocadorBotoes::QuadroMontado() { sequencia_.QuadroMontado(); }
 
 }  // namespace sono::playback

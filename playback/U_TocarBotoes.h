@@ -8,8 +8,8 @@
 // both notifications of the outputs.
 
 #include <QObject>
+#include <functional>
 
-#include "playback/EsperaModal.h"
 #include "playback/QuadroTocavel.h"
 #include "playback/U_HoraCerta.h"
 #include "playback/U_Sequencia.h"
@@ -24,38 +24,65 @@ class TTocadorBotoes : public QObject {
   static constexpr int kFadeMs = 500;
   static constexpr int kIntervaloMs = 30;
 
-  TTocadorBotoes(IQuadroTocavel& quadro, const TJanelaTocador& janela, const QString& pastaPrograma,
+  TTocadorBotoes(IQuadroTocavel& quadro, const TControlesSequencia& controles, const QString& pastaPrograma,
                  QObject* parent = nullptr);
   ~TTocadorBotoes() override;
+
+  // The output device (−1 the system default, 0 … n−1 a device) and the
+  // buffer count of the configuration row; every player started from now
+  // on takes them.
+  void setSaida(int placa, int buffers);
+
+  // Told of every file that could not sound (board position, file, reason):
+  // playback shows nothing, but a station must be able to find out.
+  using RegistroFalha = std::function<void(int indice, const QString& arquivo, const QString& motivo)>;
+  void setRegistroFalhas(RegistroFalha f) { registroFalhas_ = std::move(f); }
+  int placa() const { return placa_; }
+  int buffers() const { return buffers_; }
 
   void BotaoClick(QObject* sender);
   void ActionExecute(QObject* sender);
   void IniciarBotao(int i, widgets::TRSpeedButton* botao);
-  void CriarBarra(int i, widgets::TRSpeedButton* botao);
+  widgets::TGauge* CriarBarra(widgets::TRSpeedButton* botao);
   void TemporizadorTimer(QObject* sender);
   void SaidaStart(QObject* sender);
   void SaidaStop(QObject* sender);
   void BPlaySeqClick() { sequencia_.BPlaySeqClick(); }
   void BLimpaSeqClick() { sequencia_.BLimpaSeqClick(); }
 
-  // The board is about to be rebuilt: whatever waited for it is dropped.
+  // The board is about to be rebuilt: whatever waited for it is dropped
+  // and the marks are gone.
   void QuadroMontando();
+  // The board has been rebuilt: the sequence controls are idle again.
+  void QuadroMontado();
+  // Drops a pending minute part of the time announcement.
+  void esquecerMinuto() { hora_.esquecerMinuto(); }
+
+  // The window-wide playback state.
+  bool MinutoPendente() const { return hora_.minutoPendente(); }
+  bool SequenciaTocando() const { return sequencia_.tocando(); }
+  int QtdSequencia() const { return sequencia_.quantidade(); }
 
   THoraCerta& horaCerta() { return hora_; }
   TSequencia& sequencia() { return sequencia_; }
-  TEsperaModal& esperaModal() { return espera_; }
+
+ signals:
+  // MinutoPendente, SequenciaTocando or QtdSequencia has been set.
+  void estadoMudou();
 
  private:
-  // Releases the gauge, timer, reader and output of position i at once;
-  // the objects themselves go from the event loop, as the output may still
-  // be inside its own processing.
+  // Releases position i at once (see TPosicaoTocavel::liberar), dropping
+  // the minute its output still owed.
   void LiberarPosicao(int i);
+  void registrar(int i, const QList<QPair<QString, QString>>& falhas);
 
   IQuadroTocavel& quadro_;
-  TJanelaTocador janela_;
-  TEsperaModal espera_;
   THoraCerta hora_;
   TSequencia sequencia_;
+  QCheckBox* CbSequencia_;
+  int placa_ = 0;
+  int buffers_ = 0;
+  RegistroFalha registroFalhas_;
 };
 
 }  // namespace sono::playback

@@ -10,6 +10,8 @@ namespace {
 constexpr qint64 kSyncWindow = 4096;
 // Consecutive headers needed before a stream counts as MPEG audio.
 constexpr int kFramesNeeded = 3;
+// WAVE_FORMAT_MPEG: MPEG-1 audio of layer I or II in a WAVE file.
+constexpr int kWaveFormatMpeg = 0x0050;
 
 QByteArray readAt(QIODevice& file, qint64 offset, qint64 size) {
   if (!file.seek(offset)) return {};
@@ -103,10 +105,43 @@ qint64 firstMpegFrame(QIODevice& file) {
   return -1;
 }
 
+WaveLayout readWaveLayout(QIODevice& file) {
+  WaveLayout layout;
+  const QByteArray head = readAt(file, 0, 12);
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return layout;
+  const qint64 fileSize = file.size();
+  qint64 pos = 12;
+  // A file of a few chunks; the bound only stops a crafted endless walk.
+  for (int chunks = 0; chunks < 4096 && pos + 8 <= fileSize; ++chunks) {
+    const QByteArray h = readAt(file, pos, 8);
+    if (h.size() < 8) break;
+    const auto* b = reinterpret_cast<const unsigned char*>(h.constData());
+    const qint64 size = qint64(b[4]) | (qint64(b[5]) << 8) | (qint64(b[6]) << 16) | (qint64(b[7]) << 24);
+    const QByteArray id = h.left(4);
+    if (id == "fmt " && size >= 2 && layout.formatTag == 0) {
+      const QByteArray tag = readAt(file, pos + 8, 2);
+      if (tag.size() == 2) layout.formatTag = int(quint8(tag[0])) | (int(quint8(tag[1])) << 8);
+    } else if (id == "data" && layout.dataOffset < 0) {
+      layout.dataOffset = pos + 8;
+      // A writer that never came back to fill in the size leaves 0 or more
+      // than the file holds: the data then runs to the end of the file.
+      const qint64 held = fileSize - layout.dataOffset;
+      layout.dataSize = size == 0 || size > held ? held : size;
+    }
+    pos += 8 + size + (size & 1);  // chunks are padded to even sizes
+  }
+  return layout;
+}
+
 AudioContent detectAudioContent(QIODevice& file) {
   const QByteArray head = readAt(file, 0, 12);
-  if (head.size() >= 12 && (head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE")
+  if (head.size() >= 12 && (head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") {
+    if (head.startsWith("RIFF")) {
+      const WaveLayout layout = readWaveLayout(file);
+      if (layout.formatTag == kWaveFormatMpeg && layout.dataOffset >= 0) return AudioContent::WaveMpeg;
+    }
     return AudioContent::Wave;
+  }
   return firstMpegFrame(file) >= 0 ? AudioContent::Mpeg : AudioContent::Unknown;
 }
 

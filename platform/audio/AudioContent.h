@@ -6,7 +6,21 @@ class QIODevice;
 
 namespace sono::audio {
 
-enum class AudioContent { Unknown, Wave, Mpeg };
+// Wave: RIFF WAVE data libsndfile reads; WaveMpeg: a RIFF WAVE file whose
+// data chunk is MPEG audio of layer I or II (format tag 0x0050), which
+// mpg123 decodes; Mpeg: a plain MPEG audio stream.
+enum class AudioContent { Unknown, Wave, WaveMpeg, Mpeg };
+
+// Where a RIFF WAVE file keeps its format and its audio.
+struct WaveLayout {
+  int formatTag = 0;       // of the fmt chunk; 0 when there is none
+  qint64 dataOffset = -1;  // first byte of the data chunk; −1 when there is none
+  qint64 dataSize = 0;     // bytes of audio, cut to what the file holds
+};
+
+// Walks the chunks of a RIFF WAVE file (bounds checked; a file that is not
+// one gives the empty layout).
+WaveLayout readWaveLayout(QIODevice& file);
 
 // Tells what a file holds by its bytes, whatever its name says. MPEG audio
 // must show a chain of consistent frame headers (after an optional ID3v2

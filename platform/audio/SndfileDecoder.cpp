@@ -31,11 +31,13 @@ SndfileDecoder::~SndfileDecoder() {
   if (file_) sf_close(file_);
 }
 
-std::int64_t SndfileDecoder::read(std::int16_t* out, std::int64_t frames) {
-  const sf_count_t n = sf_readf_short(file_, out, frames);
+std::int64_t SndfileDecoder::read(float* out, std::int64_t frames) {
+  // Float reads keep a float file's level (an integer read of one gives
+  // near-silence) and scale integer files to full scale.
+  const sf_count_t n = sf_readf_float(file_, out, frames);
   return n > 0 ? n : 0;
 }
 
-bool SndfileDecoder::rewind() { return sf_seek(file_, 0, SEEK_SET) == 0; }
+bool SndfileDecoder::seek(std::int64_t frame) { return sf_seek(file_, frame, SEEK_SET) == frame; }
 
 }  // namespace sono::audio

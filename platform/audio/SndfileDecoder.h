@@ -9,7 +9,8 @@ struct sf_private_tag;
 
 namespace sono::audio {
 
-// RIFF WAVE files through libsndfile (any sample format it reads).
+// RIFF WAVE files through libsndfile: integer data scaled to full scale,
+// float data read as it is.
 class SndfileDecoder final : public Decoder {
  public:
   // Returns null and sets `error` when the file is not a WAVE file it can read.
@@ -17,8 +18,8 @@ class SndfileDecoder final : public Decoder {
   ~SndfileDecoder() override;
 
   PcmFormat format() const override { return format_; }
-  std::int64_t read(std::int16_t* out, std::int64_t frames) override;
-  bool rewind() override;
+  std::int64_t read(float* out, std::int64_t frames) override;
+  bool seek(std::int64_t frame) override;
   std::int64_t lengthFrames() const override { return frames_; }
   bool lengthIsExact() const override { return true; }
 

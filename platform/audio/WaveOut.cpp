@@ -1,31 +1,29 @@
 #include "platform/audio/WaveOut.h"
 
-#include <portaudio.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <QMetaObject>
-#include <chrono>
+#include <QTimer>
+#include <algorithm>
 #include <system_error>
 
+#include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/PortAudioHost.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/Playhead.h"
+
+using sono::audio::AudioEngine;
+using sono::audio::Voice;
+using sono::audio::VoiceEnd;
 
 namespace {
 
-PaStream* pa(void* s) { return static_cast<PaStream*>(s); }
-
-QString paText(PaError err) { return QString::fromUtf8(Pa_GetErrorText(err)); }
+// Frames decoded on the UI thread at a start, before the feeder takes
+// over: enough to bridge the feeder's own start.
+constexpr std::size_t kPrimeFrames = 2048;
 
 }  // namespace
 
 TMMWaveOut::TMMWaveOut(QObject* owner) : QObject(owner) {}
 
-TMMWaveOut::~TMMWaveOut() {
-  abortSilently();
-  closeDevice();
-  if (input_) input_->output_ = nullptr;
-}
+TMMWaveOut::~TMMWaveOut() { abortSilently(); }
 
 void TMMWaveOut::setNumBuffers(int count) {
   if (count < 2) return;
@@ -34,86 +32,74 @@ void TMMWaveOut::setNumBuffers(int count) {
 
 void TMMWaveOut::setTimeFormat(TMMTimeFormat format) {
   timeFormat_ = format;
-  if (input_) input_->timeFormat_ = format;
+  if (input_) input_->setTimeFormat(format);
+}
+
+void TMMWaveOut::setLooping(bool on) {
+  looping_.store(on, std::memory_order_relaxed);
+  if (voice_) voice_->setLooping(on);
 }
 
 void TMMWaveOut::setInput(TMMAudioFile* reader) {
-  if (reader)
-    reader->setOutput(this);
-  else if (input_)
-    input_->setOutput(nullptr);
+  if (reader == input_) return;
+  abortSilently();
+  input_ = reader;
+  if (reader) reader->setTimeFormat(timeFormat_);
 }
 
-void TMMWaveOut::openDevice(const sono::audio::PcmFormat& format) {
-  const int device = sono::audio::portAudioDevice(deviceId_);
-  if (device == paNoDevice) throw EMMError(QStringLiteral("WaveOutOpen: no output device %1").arg(deviceId_));
-  const long framesPerBuffer = kBufferSize / format.bytesPerFrame();
-  PaStreamParameters params{};
-  params.device = device;
-  params.channelCount = format.channels;
-  params.sampleFormat = paInt16;
-  params.suggestedLatency = double(numBuffers_) * double(framesPerBuffer) / format.sampleRate;
-  PaStream* stream = nullptr;
-  const PaError err = Pa_OpenStream(&stream, nullptr, &params, format.sampleRate, framesPerBuffer,
-                                    paClipOff | paDitherOff, nullptr, nullptr);
-  if (err != paNoError) throw EMMError(QStringLiteral("WaveOutOpen: %1").arg(paText(err)));
-  stream_ = stream;
-  streamFormat_ = format;
-  openedDeviceId_ = deviceId_;
-  openedBuffers_ = numBuffers_;
-}
-
-void TMMWaveOut::closeDevice() {
-  if (stream_) {
-    Pa_CloseStream(pa(stream_));
-    stream_ = nullptr;
-  }
-}
+bool TMMWaveOut::isPlaying() const { return playing_ && voice_ && !voice_->stopRequested(); }
 
 void TMMWaveOut::start() {
-  if (playing_) return;
+  if (isPlaying()) return;
+  const std::int64_t pressNs = sono::audio::monotonicNs();
+  abortSilently();
   if (!input_ || !input_->isOpen()) throw EMMError(QStringLiteral("WaveOutStart: no audio file to play"));
-  TMMAudioFile* reader = input_;
-  const sono::audio::PcmFormat format = reader->format();
-  // Reopen when the file's format or the settings differ from the open device's.
-  if (stream_ && (format != streamFormat_ || deviceId_ != openedDeviceId_ || numBuffers_ != openedBuffers_))
-    closeDevice();
-  if (!stream_) openDevice(format);
+  const std::shared_ptr<sono::audio::Playhead> playhead = input_->playhead();
 
-  const long framesPerBuffer = kBufferSize / format.bytesPerFrame();
-  std::vector<std::int16_t> first(size_t(framesPerBuffer * format.channels));
-  reader->setPlaying(true);
-  const std::int64_t got = reader->readPcm(first.data(), framesPerBuffer, looping());
-  if (got == 0) {
-    // Nothing to play: the device was opened, so stop as at an end of play.
-    // The handler may release this output (deferred); nothing here touches
-    // it after the call.
-    reader->setPlaying(false);
+  QString error;
+  std::shared_ptr<sono::audio::DeviceMixer> mixer = AudioEngine::instance().mixer(deviceId_, error);
+  if (!mixer) throw EMMError(QStringLiteral("WaveOutOpen: %1").arg(error));
+  mixer_ = mixer;
+
+  // The ring holds NumBuffers buffers of 16-bit frames of the device's
+  // format (as long a stretch of sound as before), as floats.
+  const sono::audio::MixFormat mix = mixer->format();
+  const std::size_t ringFrames = std::size_t(numBuffers_) * kBufferSize / std::size_t(2 * mix.channels);
+  auto voice = std::make_shared<Voice>(playhead->decoder(), mix, ringFrames, looping());
+  voice->markPressed(pressNs);
+  const bool resume = playhead->used();
+  playhead->attach(voice, mixer->latencyFrames());
+  if (!voice->init()) {
+    playhead->detach(false);
+    throw EMMError(QStringLiteral("WaveOutStart: cannot convert %1 Hz to %2 Hz")
+                       .arg(playhead->format().sampleRate)
+                       .arg(mix.sampleRate));
+  }
+  if (resume) playhead->decoder()->seek(playhead->resumeFrame());
+  if (playhead->finished() || !voice->prime(kPrimeFrames)) {
+    // Nothing to play: the device was joined, so stop as at an end of
+    // play. The handler may release this output (deferred, or at once);
+    // nothing here touches it after the call.
+    playhead->detach(true);
+    AudioEngine::instance().discard(voice);
     deliverStop();
     throw EMMError(QStringLiteral("WaveOutStart: no audio data"));
   }
-  PaError err = Pa_StartStream(pa(stream_));
-  if (err != paNoError) {
-    reader->setPlaying(false);
-    throw EMMError(QStringLiteral("WaveOutStart: %1").arg(paText(err)));
-  }
-  hostFrames_ = Pa_GetStreamWriteAvailable(pa(stream_));
-  err = Pa_WriteStream(pa(stream_), first.data(), (unsigned long)got);
-  if (err != paNoError && err != paOutputUnderflowed) {
-    Pa_AbortStream(pa(stream_));
-    reader->setPlaying(false);
-    throw EMMError(QStringLiteral("WaveOutStart: %1").arg(paText(err)));
-  }
-
-  stopRequest_.store(false, std::memory_order_relaxed);
-  const unsigned generation = ++generation_;
   try {
-    feeder_ = std::thread([this, reader, generation] { feed(reader, generation); });
+    voice->startFeeder();
   } catch (const std::system_error& e) {
-    Pa_AbortStream(pa(stream_));
-    reader->setPlaying(false);
+    playhead->detach(false);
     throw EMMError(QStringLiteral("WaveOutStart: %1").arg(QString::fromLocal8Bit(e.what())));
   }
+  const unsigned generation = ++generation_;
+  QPointer<TMMWaveOut> self(this);
+  // Called by the engine on the UI thread once the mixer has let go.
+  voice->onRetired = [self, generation] {
+    if (self) self->voiceRetired(generation);
+  };
+  voice_ = voice;
+  voice->markQueued(sono::audio::monotonicNs());
+  AudioEngine::instance().submit(mixer, voice);
   playing_ = true;
 
   const TNotifyEvent handler = onStart_;
@@ -121,7 +107,7 @@ void TMMWaveOut::start() {
 }
 
 void TMMWaveOut::stop() {
-  if (!playing_) return;
+  if (!isPlaying()) return;
   abortSilently();
   QMetaObject::invokeMethod(
       this, [this] { deliverStop(); }, Qt::QueuedConnection);
@@ -129,87 +115,50 @@ void TMMWaveOut::stop() {
 
 void TMMWaveOut::close() {
   abortSilently();
-  closeDevice();
+  mixer_.reset();
 }
 
 void TMMWaveOut::abortSilently() {
-  if (!playing_) return;
-  {
-    std::lock_guard<std::mutex> lock(wakeMutex_);
-    stopRequest_.store(true, std::memory_order_relaxed);
-  }
-  wake_.notify_all();
-  joinFeeder();
-  ++generation_;  // a finish already posted by the feeder is now stale
+  if (!voice_) return;
+  ++generation_;  // an end already on its way is now stale
+  voice_->requestStop();
+  lastTimes_ = voice_->times();
+  pastUnderruns_ += voice_->underruns();
+  if (input_ && input_->playhead() && input_->playhead()->voice() == voice_) input_->playhead()->detach(false);
+  voice_->onRetired = nullptr;
+  voice_.reset();
   playing_ = false;
-  if (input_) input_->setPlaying(false);
 }
 
-void TMMWaveOut::joinFeeder() {
-  if (feeder_.joinable()) feeder_.join();
-}
-
-bool TMMWaveOut::waitFor(double seconds) {
-  std::unique_lock<std::mutex> lock(wakeMutex_);
-  wake_.wait_for(lock, std::chrono::duration<double>(seconds),
-                 [this] { return stopRequest_.load(std::memory_order_relaxed); });
-  return stopRequest_.load(std::memory_order_relaxed);
-}
-
-// Runs on the output's own feeder thread: refills the device from the
-// reader until the data ends or the UI thread asks it to stop. It touches
-// only the stream, the reader's PCM pull and atomics; the end reaches the UI
-// thread as a queued call.
-void TMMWaveOut::feed(TMMAudioFile* reader, unsigned generation) {
-  setpriority(PRIO_PROCESS, pid_t(gettid()), -10);  // above normal where allowed
-
-  PaStream* stream = pa(stream_);
-  const sono::audio::PcmFormat format = streamFormat_;
-  const long framesPerBuffer = kBufferSize / format.bytesPerFrame();
-  const double period = double(framesPerBuffer) / format.sampleRate;
-  std::vector<std::int16_t> buffer(size_t(framesPerBuffer * format.channels));
-  bool endOfData = false;
-
-  while (!stopRequest_.load(std::memory_order_relaxed)) {
-    const long avail = Pa_GetStreamWriteAvailable(stream);
-    if (avail < 0) break;  // the device went away: this is an end of play too
-    if (avail < framesPerBuffer) {
-      waitFor(period / 2);
-      continue;
-    }
-    const std::int64_t got = reader->readPcm(buffer.data(), framesPerBuffer, looping());
-    if (got == 0) {
-      endOfData = true;
-      break;
-    }
-    const PaError err = Pa_WriteStream(stream, buffer.data(), (unsigned long)got);
-    if (err == paOutputUnderflowed)
-      underruns_.fetch_add(1, std::memory_order_relaxed);
-    else if (err != paNoError)
-      break;
+void TMMWaveOut::voiceRetired(unsigned generation) {
+  if (generation != generation_ || !voice_) return;
+  if (voice_->end() == VoiceEnd::Stopped) {
+    // Silenced from the reader's side (it closed or opened another file):
+    // that ends playing without a notification.
+    pastUnderruns_ += voice_->underruns();
+    lastTimes_ = voice_->times();
+    voice_->onRetired = nullptr;
+    voice_.reset();
+    playing_ = false;
+    return;
   }
-
-  if (endOfData) {
-    // Let the device play what it holds before the end is announced.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(double(hostFrames_) / format.sampleRate + 1.0);
-    while (!stopRequest_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline) {
-      const long avail = Pa_GetStreamWriteAvailable(stream);
-      if (avail < 0 || avail >= hostFrames_) break;
-      waitFor(period / 2);
-    }
-  }
-  Pa_AbortStream(stream);
-  if (stopRequest_.load(std::memory_order_relaxed)) return;
-  QMetaObject::invokeMethod(
-      this, [this, generation] { feederFinished(generation); }, Qt::QueuedConnection);
+  // The end is announced when the device has played the last frame.
+  const std::int64_t due = voice_->endDacNs();
+  const std::int64_t waitNs = due > 0 ? due - sono::audio::monotonicNs() : 0;
+  const int waitMs = int(std::clamp<std::int64_t>((waitNs + 999999) / 1000000, 0, 2000));
+  QTimer::singleShot(waitMs, Qt::PreciseTimer, this, [this, generation] { finish(generation); });
 }
 
-void TMMWaveOut::feederFinished(unsigned generation) {
-  if (generation != generation_ || !playing_) return;  // stopped or restarted since the feeder posted this
-  joinFeeder();
+void TMMWaveOut::finish(unsigned generation) {
+  if (generation != generation_ || !voice_) return;
+  const bool lost = voice_->end() == VoiceEnd::DeviceLost;
+  lastTimes_ = voice_->times();
+  pastUnderruns_ += voice_->underruns();
+  if (input_ && input_->playhead() && input_->playhead()->voice() == voice_) input_->playhead()->detach(!lost);
+  voice_->onRetired = nullptr;
+  voice_.reset();
   playing_ = false;
-  if (input_) input_->setPlaying(false);
+  if (lost) mixer_.reset();
   deliverStop();
 }
 
@@ -218,3 +167,7 @@ void TMMWaveOut::deliverStop() {
   const TNotifyEvent handler = onStop_;
   if (handler) handler(this);
 }
+
+int TMMWaveOut::underruns() const { return pastUnderruns_ + (voice_ ? voice_->underruns() : 0); }
+
+sono::audio::VoiceTimes TMMWaveOut::startTimes() const { return voice_ ? voice_->times() : lastTimes_; }

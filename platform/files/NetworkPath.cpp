@@ -1,9 +1,9 @@
 #include "platform/files/NetworkPath.h"
 
-#include "platform/text/FileLookup.h"
-
 #include <QDir>
 #include <QStringList>
+
+#include "platform/text/FileLookup.h"
 
 namespace sono::files {
 

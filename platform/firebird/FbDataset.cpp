@@ -1,13 +1,12 @@
 #include "platform/firebird/FbDataset.h"
 
+#include <algorithm>
+
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FbTransaction.h"
-#include "platform/text/CodePage.h"
-
 #include "platform/firebird/SqlLexing.h"
-
-#include <algorithm>
+#include "platform/text/CodePage.h"
 
 namespace sono::fb {
 
@@ -48,6 +47,11 @@ void FbField::setValue(const FbValue& v) {
   } else if (!isInteger() && v.isInteger()) {
     stored = FbValue(v.toBytes());
   }
+  // A text longer than its column is cut to the column's size, as the
+  // database would refuse it whole.
+  const FbColumn& c = ds_->columns_[index_];
+  if (c.isText() && c.length > 0 && stored.isBytes() && stored.toBytes().size() > qsizetype(c.length))
+    stored = FbValue(stored.toBytes().left(qsizetype(c.length)));
   ds_->setCurrentValue(index_, stored);
 }
 
@@ -76,21 +80,9 @@ FbTransaction* FbDataset::transaction() const {
 
 void FbDataset::setSql(const QStringList& lines) { sql_ = lines.join('\n').toUtf8(); }
 
-void FbDataset::setParam(const QString& name, const FbValue& v) {
-  for (auto& p : params_) {
-    if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
-      p.second = v;
-      return;
-    }
-  }
-  params_.append({name.toUpper(), v});
-}
+void FbDataset::setParam(const QString& name, const FbValue& v) { params_.set(name, v); }
 
-FbValue FbDataset::param(const QString& name) const {
-  for (const auto& p : params_)
-    if (p.first.compare(name, Qt::CaseInsensitive) == 0) return p.second;
-  return {};
-}
+FbValue FbDataset::param(const QString& name) const { return params_.value(name); }
 
 int FbDataset::codePage() const {
   if (codePage_ > 0) return codePage_;
@@ -129,11 +121,8 @@ void FbDataset::open() {
   FbStatement st(*db_, *t, sql_);
   // Parameters the statement names but nobody set are null; a master
   // supplies those named like its fields.
-  for (const QString& n : st.paramNames()) {
-    const bool known = std::any_of(params_.cbegin(), params_.cend(),
-                                   [&](const auto& p) { return p.first.compare(n, Qt::CaseInsensitive) == 0; });
-    if (!known) setParam(n, FbValue());
-  }
+  for (const QString& n : st.paramNames())
+    if (!params_.contains(n)) params_.set(n, FbValue());
   fillParamsFromMaster();
   for (const auto& p : params_)
     if (st.hasParam(p.first)) st.setParam(p.first, p.second);

@@ -8,9 +8,6 @@
 // triggers them; an exception a handler raises reaches the caller of that
 // operation (a post whose after-post handler fails has still posted).
 
-#include "platform/firebird/FbStatement.h"
-#include "platform/firebird/FbValue.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -18,8 +15,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <functional>
+
+#include "platform/firebird/FbParamList.h"
+#include "platform/firebird/FbStatement.h"
+#include "platform/firebird/FbValue.h"
 
 namespace sono::fb {
 
@@ -57,7 +57,7 @@ class FbField {
 
   FbValue value() const;
   bool isNull() const { return value().isNull(); }
-  int asInteger() const;     // null reads 0
+  int asInteger() const;  // null reads 0
   QByteArray asBytes() const;
   QString asString() const;  // through the database's code page
   bool isEmptyText() const { return asBytes().isEmpty(); }
@@ -186,7 +186,7 @@ class FbDataset : public QObject {
   FbDatabase* db_ = nullptr;
   FbTransaction* tra_ = nullptr;
   QByteArray sql_;
-  QList<QPair<QString, FbValue>> params_;
+  FbParamList params_;
   QPointer<FbDataSource> master_;
   bool cached_ = false;
   FbUpdateSql update_;
@@ -200,7 +200,7 @@ class FbDataset : public QObject {
   int current_ = 0;
   bool eof_ = true;
   bool bof_ = true;
-  FbRow buffer_;        // edit buffer while editing or inserting
+  FbRow buffer_;  // edit buffer while editing or inserting
   int insertedAt_ = -1;
 };
 

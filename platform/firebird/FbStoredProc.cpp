@@ -4,20 +4,11 @@
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/firebird/FbTransaction.h"
-
 #include "platform/firebird/SqlLexing.h"
 
 namespace sono::fb {
 
-void FbStoredProc::setParam(const QString& name, const FbValue& v) {
-  for (auto& p : params_) {
-    if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
-      p.second = v;
-      return;
-    }
-  }
-  params_.append({name.toUpper(), v});
-}
+void FbStoredProc::setParam(const QString& name, const FbValue& v) { params_.set(name, v); }
 
 void FbStoredProc::execProc() {
   if (!db_) throw FbError(QStringLiteral("Database not assigned"));
@@ -39,12 +30,7 @@ void FbStoredProc::execProc() {
   QByteArray sql = "EXECUTE PROCEDURE " + name_.toUpper().toLatin1();
   for (int i = 0; i < inputs.size(); ++i) sql += (i ? ", :" : " :") + inputs[i].toLatin1();
   FbStatement call(*db_, *t, sql);
-  for (const QString& in : inputs) {
-    FbValue v;
-    for (const auto& p : params_)
-      if (p.first == in) v = p.second;
-    call.setParam(in, v);
-  }
+  for (const QString& in : inputs) call.setParam(in, params_.value(in));
   call.execute();
 }
 

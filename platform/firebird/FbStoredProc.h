@@ -2,11 +2,9 @@
 // A call of a stored procedure with named input parameters; the parameter
 // order is read from the database when the call is prepared.
 
-#include "platform/firebird/FbValue.h"
-
-#include <QList>
-#include <QPair>
 #include <QString>
+
+#include "platform/firebird/FbParamList.h"
 
 namespace sono::fb {
 
@@ -28,7 +26,7 @@ class FbStoredProc {
   FbDatabase* db_ = nullptr;
   FbTransaction* tra_ = nullptr;
   QString name_;
-  QList<QPair<QString, FbValue>> params_;
+  FbParamList params_;
 };
 
 }  // namespace sono::fb

@@ -1,5 +1,7 @@
 #include "platform/pe/PeImage.h"
 
+#include <QFile>
+
 namespace sono::pe {
 namespace {
 
@@ -8,28 +10,21 @@ constexpr quint16 kPe32PlusMagic = 0x20B;
 constexpr int kResourceDirectoryIndex = 2;
 // The system's loader refuses modules with more sections than this.
 constexpr int kMaxSections = 96;
+// Icon libraries and language files are small; anything far larger is not one.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 }  // namespace
 
 PeImage::~PeImage() = default;
 
 std::unique_ptr<PeImage> PeImage::open(const QString& path) {
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::ReadOnly)) return nullptr;
-  const qint64 size = file->size();
-  if (size <= 0) return nullptr;
-  uchar* mapped = file->map(0, size);
-  std::unique_ptr<PeImage> image(new PeImage);
-  if (mapped) {
-    image->data_ = ByteView(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
-  } else {
-    // Some file systems cannot map; reading is the fallback.
-    image->owned_ = file->readAll();
-    image->data_ = ByteView(QByteArrayView(image->owned_));
-  }
-  image->file_ = std::move(file);
-  if (!image->parse()) return nullptr;
-  return image;
+  // Read whole, never mapped: a file replaced or cut short while it is open
+  // (an update, a share that goes away) must not take the program down.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  const qint64 size = file.size();
+  if (size <= 0 || size > kMaxFileSize) return nullptr;
+  return fromBytes(file.read(size));
 }
 
 std::unique_ptr<PeImage> PeImage::fromBytes(QByteArray bytes) {

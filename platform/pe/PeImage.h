@@ -1,7 +1,8 @@
 #pragma once
 // A Windows PE module (PE32 or PE32+) opened as a data file: nothing in it
 // runs and nothing is relocated; only its resources are read. The file is
-// mapped, not copied, and every offset and length taken from it is checked
+// read whole into memory (never mapped: a file changed under a mapping ends
+// the process), and every offset and length taken from it is checked
 // against its bounds, so a damaged or hostile file gives "not found", never
 // a read outside it.
 
@@ -9,7 +10,6 @@
 #include "platform/pe/ResourceName.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 
 #include <memory>
@@ -35,7 +35,7 @@ class PeImage {
   QList<ResourceName> resourceNames(const ResourceName& type) const;
 
   // The data of a resource in its first language, as a view into the
-  // mapped file (valid while this object lives). nullopt when the resource
+  // module's bytes (valid while this object lives). nullopt when the resource
   // does not exist or any part of it lies outside the file.
   std::optional<QByteArrayView> resource(const ResourceName& type, const ResourceName& name) const;
 
@@ -64,7 +64,6 @@ class PeImage {
   std::optional<DirEntry> find(quint32 dirOffset, const ResourceName& name) const;
   std::optional<QByteArrayView> dataEntry(const DirEntry& entry, int depth) const;
 
-  std::unique_ptr<QFile> file_;
   QByteArray owned_;
   ByteView data_;
   ByteView rsrc_;  // the resource section from its root on

@@ -37,6 +37,22 @@ QString findCaseInsensitive(const QString& folder, const QString& relative) {
   return current;
 }
 
+QString resolveInstallationPath(const QString& stored, const QString& folder) {
+  if (stored.isEmpty() || QFileInfo(stored).isFile()) return stored;
+  if (stored.startsWith(QLatin1Char('/'))) {
+    const QString found = findCaseInsensitive(QStringLiteral("/"), stored);
+    if (QFileInfo(found).isFile()) return found;
+  }
+  QString name = stored;
+  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  name = name.section(QLatin1Char('/'), -1);
+  if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+    const QString found = findCaseInsensitive(folder, name);
+    if (QFileInfo(found).isFile()) return found;
+  }
+  return stored;
+}
+
 QString installationFile(const QString& relative) {
   return findCaseInsensitive(QCoreApplication::applicationDirPath(), relative);
 }

@@ -18,4 +18,12 @@ QString findCaseInsensitive(const QString& folder, const QString& relative);
 // The same under the folder of the running executable.
 QString installationFile(const QString& relative);
 
+// A file of the installation as stored data names it (an icon library, for
+// one): the path itself when it exists; else the same path found without
+// regard to case; else, for a path of another system (a Windows path such
+// as C:\Kyrel\...\Icones.dll) or one that is gone, the file of that name
+// in `folder`, the installation folder, when it is there. Otherwise the
+// path as stored.
+QString resolveInstallationPath(const QString& stored, const QString& folder);
+
 }  // namespace sono::text

@@ -1,9 +1,9 @@
 #include "platform/widgets/DBLookupComboBox.h"
 
+#include <QSignalBlocker>
+
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbError.h"
-
-#include <QSignalBlocker>
 
 namespace sono::widgets {
 

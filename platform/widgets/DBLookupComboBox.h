@@ -5,10 +5,10 @@
 // click. The list follows the dataset: it is refilled when the dataset
 // opens, closes, posts or changes, and shows the current row.
 
-#include "platform/firebird/FbDataset.h"
-
 #include <QComboBox>
 #include <QPointer>
+
+#include "platform/firebird/FbDataset.h"
 
 namespace sono::widgets {
 

@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/widgets/IconPicker.h"
+#include "platform/widgets/SilentAbort.h"
+
 namespace sono::dialogs {
 namespace {
 
@@ -18,19 +21,27 @@ struct ButtonMap {
   const char* fallback;
 };
 constexpr ButtonMap kButtons[] = {
-    {Yes, QMessageBox::Yes, "&Yes"},       {No, QMessageBox::No, "&No"},
-    {Ok, QMessageBox::Ok, "OK"},           {Cancel, QMessageBox::Cancel, "Cancel"},
-    {Abort, QMessageBox::Abort, "&Abort"}, {Retry, QMessageBox::Retry, "&Retry"},
+    {Yes, QMessageBox::Yes, "&Yes"},
+    {No, QMessageBox::No, "&No"},
+    {Ok, QMessageBox::Ok, "OK"},
+    {Cancel, QMessageBox::Cancel, "Cancel"},
+    {Abort, QMessageBox::Abort, "&Abort"},
+    {Retry, QMessageBox::Retry, "&Retry"},
     {Ignore, QMessageBox::Ignore, "&Ignore"},
 };
 
 QMessageBox::Icon iconOf(Kind k) {
   switch (k) {
-    case Kind::Information: return QMessageBox::Information;
-    case Kind::Warning: return QMessageBox::Warning;
-    case Kind::Error: return QMessageBox::Critical;
-    case Kind::Confirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
+    case Kind::Information:
+      return QMessageBox::Information;
+    case Kind::Warning:
+      return QMessageBox::Warning;
+    case Kind::Error:
+      return QMessageBox::Critical;
+    case Kind::Confirmation:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -55,7 +66,17 @@ Answer showReal(const Request& r, QWidget* parent) {
       a.value = QFileDialog::getOpenFileName(parent, title, r.value, r.filter);
       a.button = a.value.isEmpty() ? Cancel : Ok;
       return a;
-    default: break;
+    case Kind::IconChoice: {
+      widgets::TIconPicker picker(r.value, r.index, parent);
+      if (!r.caption.isEmpty()) picker.setWindowTitle(r.caption);
+      const bool ok = picker.exec() == QDialog::Accepted && picker.index() >= 0;
+      a.button = ok ? Ok : Cancel;
+      a.value = ok ? picker.file() : r.value;
+      a.index = ok ? picker.index() : -1;
+      return a;
+    }
+    default:
+      break;
   }
   QMessageBox box(iconOf(r.kind), title, r.text, QMessageBox::NoButton, parent);
   for (const auto& b : kButtons) {
@@ -94,9 +115,13 @@ Answer ask(const Request& request, QWidget* parent) {
     // No answer given: the first button offered, the initial value kept.
     Answer a;
     for (const auto& b : kButtons) {
-      if (request.buttons & b.ours) { a.button = b.ours; break; }
+      if (request.buttons & b.ours) {
+        a.button = b.ours;
+        break;
+      }
     }
     a.value = request.value;
+    a.index = request.index;
     return a;
   }
   if (!parent) parent = QApplication::activeWindow();
@@ -119,6 +144,27 @@ bool inputQuery(const QString& caption, const QString& prompt, QString& value) {
 QString openFileName(const QString& caption, const QString& filter, const QString& initial) {
   Answer a = ask({Kind::OpenFile, caption, {}, Ok | Cancel, initial, filter});
   return a.button == Ok ? a.value : QString();
+}
+
+bool chooseIcon(QString& file, int& index, QWidget* parent) {
+  Request r;
+  r.kind = Kind::IconChoice;
+  r.buttons = Ok | Cancel;
+  r.value = file;
+  r.index = index;
+  const Answer a = ask(r, parent);
+  if (a.button != Ok || a.index < 0) return false;
+  file = a.value;
+  index = a.index;
+  return true;
+}
+
+void showException(const std::exception& e, QWidget* parent) {
+  if (dynamic_cast<const EAbort*>(&e)) return;
+  Request r;
+  r.kind = Kind::Error;
+  r.text = QString::fromUtf8(e.what());
+  ask(r, parent);
 }
 
 ScopedResponder::ScopedResponder(Responder responder) : responder_(std::move(responder)), previous_(g_responder) {

@@ -1,20 +1,20 @@
 #pragma once
 // The one way the system shows a modal box (message, question, input, file
-// choice). Every box goes through ask(); a test installs a responder that
+// choice, icon choice). Every box goes through ask(); a test installs a responder that
 // answers in place of the operator and records what was asked, so windows
 // can be driven headless. Without a responder the real Qt dialog is shown.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
+#include <exception>
 #include <functional>
 
 class QWidget;
 
 namespace sono::dialogs {
 
-enum class Kind { Message, Information, Warning, Error, Confirmation, Input, OpenFile };
+enum class Kind { Message, Information, Warning, Error, Confirmation, Input, OpenFile, IconChoice };
 
 enum Button : int {
   NoButton = 0,
@@ -30,17 +30,19 @@ using Buttons = int;
 
 struct Request {
   Kind kind = Kind::Message;
-  QString caption;   // window title; empty = the application's title
-  QString text;      // message or prompt
+  QString caption;  // window title; empty = the application's title
+  QString text;     // message or prompt
   Buttons buttons = Ok;
-  QString value;     // Input: the initial text; OpenFile: the initial file
-  QString filter;    // OpenFile: name filter
+  QString value;   // Input: the initial text; OpenFile, IconChoice: the initial file
+  QString filter;  // OpenFile: name filter
+  int index = -1;  // IconChoice: the icon shown chosen at first
   Button defaultButton = NoButton;  // the button Enter presses; none: the toolkit's choice
 };
 
 struct Answer {
   int button = NoButton;  // the button pressed; Cancel/NoButton when closed
-  QString value;          // Input: the text; OpenFile: the chosen file
+  QString value;          // Input: the text; OpenFile, IconChoice: the chosen file
+  int index = -1;         // IconChoice: the chosen icon, -1 when cancelled
 };
 
 using Responder = std::function<Answer(const Request&)>;
@@ -61,6 +63,13 @@ int messageDlg(const QString& text, Kind kind, Buttons buttons);
 bool inputQuery(const QString& caption, const QString& prompt, QString& value);
 // An open-file choice; empty when cancelled.
 QString openFileName(const QString& caption, const QString& filter, const QString& initial = {});
+// An icon of an icon library, program or icon file: `file` and `index` are
+// where the choice starts and, when the operator confirms, what was chosen.
+// False, with both unchanged, when cancelled.
+bool chooseIcon(QString& file, int& index, QWidget* parent = nullptr);
+// The default error report: a box with the error's own text. The silent
+// abort shows nothing.
+void showException(const std::exception& e, QWidget* parent = nullptr);
 
 // Installs a responder for its lifetime (tests). Answers come from the
 // function; every request is recorded in order.

@@ -1,10 +1,12 @@
 #include "platform/widgets/SpeedButton.h"
 
-#include "platform/widgets/ImageList.h"
-
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include "platform/widgets/ImageList.h"
 
 namespace sono::widgets {
 
@@ -45,6 +47,43 @@ void TRSpeedButton::setImages(TImageList* images, int index) {
 void TRSpeedButton::setImageIndex(int index) {
   imageIndex_ = index;
   update();
+}
+
+void TRSpeedButton::mousePressEvent(QMouseEvent* e) {
+  if (!clickOnPress_ || e->button() != Qt::LeftButton) {
+    QAbstractButton::mousePressEvent(e);
+    return;
+  }
+  e->accept();
+  if (e->modifiers() & Qt::ControlModifier) {
+    emit dragRequested();
+    return;
+  }
+  if (!isEnabled()) return;
+  const QPointer<TRSpeedButton> self(this);
+  setDown(true);
+  pressedByMouse_ = true;
+  emit clicked(false);
+  // The click may have rebuilt the board, this button with it.
+  if (self) update();
+}
+
+void TRSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (!pressedByMouse_) {
+    QAbstractButton::mouseReleaseEvent(e);
+    return;
+  }
+  pressedByMouse_ = false;
+  setDown(false);
+  e->accept();
+}
+
+void TRSpeedButton::mouseMoveEvent(QMouseEvent* e) {
+  if (pressedByMouse_) {
+    e->accept();
+    return;
+  }
+  QAbstractButton::mouseMoveEvent(e);
 }
 
 bool TRSpeedButton::hasGlyph() const { return images_ && images_->isValidIndex(imageIndex_); }

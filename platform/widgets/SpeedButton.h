@@ -41,10 +41,24 @@ class TRSpeedButton : public QAbstractButton {
   QColor fontColor() const { return fontColor_; }
   void setFontColor(const QColor& c);
 
+  // When on, a left press (a touch too) clicks at once: the press is what
+  // the operator means, and waiting for the release would add the hold to
+  // every start. The release then adds nothing. A left press with Ctrl held
+  // clicks nothing and asks for a drag instead.
+  void setClickOnPress(bool on) { clickOnPress_ = on; }
+  bool clickOnPress() const { return clickOnPress_; }
+
   QSize sizeHint() const override { return QSize(75, 75); }
+
+ signals:
+  // A left press with Ctrl held, with click-on-press on.
+  void dragRequested();
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
   QPointer<TImageList> images_;
@@ -54,6 +68,8 @@ class TRSpeedButton : public QAbstractButton {
   QString hint_;
   bool transparent_ = false;
   QColor fontColor_ = Qt::black;
+  bool clickOnPress_ = false;
+  bool pressedByMouse_ = false;
 };
 
 }  // namespace sono::widgets

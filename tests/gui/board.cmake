@@ -5,10 +5,16 @@ sono_add_test(test_board
 
 sono_add_test(test_main_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_mainwindow.cpp ${CMAKE_CURRENT_LIST_DIR}/board/BoardFixture.h
-  LIBS sono_board
+  LIBS sono_app
   LABELS board gui)
 
 sono_add_test(test_board_widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_widgets.cpp
   LIBS sono_platform_widgets sono_platform_skin
+  LABELS board gui)
+
+sono_add_test(test_board_commands
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_comandos.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support
   LABELS board gui)

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/audio/AudioContent.h"
@@ -36,7 +37,7 @@ class MemoryFile {
 };
 
 void decodeSome(sono::audio::Decoder& d) {
-  std::vector<std::int16_t> pcm(size_t(512 * d.format().channels));
+  std::vector<float> pcm(size_t(512 * d.format().channels));
   // Bounded, so a long but valid stream does not stall the fuzzer.
   for (int i = 0; i < 256 && d.read(pcm.data(), 512) > 0; ++i) {
   }
@@ -59,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString error;
   if (content == sono::audio::AudioContent::Wave) {
     if (auto d = sono::audio::SndfileDecoder::open(file.path(), error)) decodeSome(*d);
+  } else if (content == sono::audio::AudioContent::WaveMpeg) {
+    const sono::audio::WaveLayout wave = sono::audio::readWaveLayout(buffer);
+    if (wave.dataOffset < 0 || wave.dataOffset + wave.dataSize > qint64(size)) std::abort();  // out of bounds
+    if (auto d = sono::audio::Mpg123Decoder::open(file.path(), false, error, wave.dataOffset, wave.dataSize))
+      decodeSome(*d);
   } else if (auto d = sono::audio::Mpg123Decoder::open(file.path(), lengthKnown, error)) {
     decodeSome(*d);
   }

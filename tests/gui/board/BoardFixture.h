@@ -2,13 +2,12 @@
 // A real data module over a fresh embedded database in a temporary
 // installation folder, with helpers to add profiles and buttons.
 
-#include "data/DM_Sonopaine.h"
-#include "support/data/TestDatabase.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <memory>
+
+#include "data/DM_Sonopaine.h"
+#include "support/data/TestDatabase.h"
 
 namespace sono::test {
 
@@ -63,14 +62,11 @@ class BoardFixture {
   // Creates the data module as the start sequence does.
   TDM& start() {
     dm_ = std::make_unique<TDM>(folder.path());
-    DM = dm_.get();
-    DM->DataModuleCreate();
+    dm_->DataModuleCreate();
     return *dm_;
   }
-  void stop() {
-    if (DM == dm_.get()) DM = nullptr;
-    dm_.reset();
-  }
+  void stop() { dm_.reset(); }
+  TDM& dm() const { return *dm_; }
 
   TestFolder folder;
 

@@ -1,17 +1,16 @@
 // The board against a real database: grid, captions, play targets,
 // icons, hotkeys, tables and rebuilds.
 
-#include "BoardFixture.h"
-#include "board/BoardLayout.h"
-#include "board/SystemServices.h"
-#include "board/U_QuadroBotoes.h"
-#include "platform/pe/PeWriter.h"
-#include "platform/widgets/Dialogs.h"
-
 #include <QFrame>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
+
+#include "BoardFixture.h"
+#include "board/BoardLayout.h"
+#include "board/U_QuadroBotoes.h"
+#include "platform/pe/PeWriter.h"
+#include "platform/widgets/Dialogs.h"
 
 using namespace sono;
 using board::TQuadroBotoes;
@@ -30,11 +29,9 @@ QImage numbered(int n) {
 
 // A board on a plain panel of a known width, as the main window hosts it.
 struct Host {
-  explicit Host(const QString& folder, int largura = 1021) : board(&panel, folder) {
+  Host(TDM& dm, const QString& folder, int largura = 1021) : board(dm, &panel, folder) {
     panel.resize(largura, 600);
     panel.show();
-    board.setFonteIcones(board::fonteIconesDoSistema());
-    board.setLeitorAtalho(board::leitorAtalhoDoSistema());
   }
   QFrame panel;
   TQuadroBotoes board;
@@ -58,8 +55,8 @@ class TestBoard : public QObject {
     QList<BotaoDemo> bs = test::botoes(12);
     bs[0].descricao = "VINHETA DE ABERTURA DO PROGRAMA";
     f.addProfile("Perfil", 100, bs);
-    f.start();
-    Host h(f.path(), largura);
+    TDM& dm = f.start();
+    Host h(dm, f.path(), largura);
     h.board.MontarBotoes();
     QCOMPARE(h.board.Sonopaine->width(), largura);
     QCOMPARE(h.board.Botoes.size(), 12);
@@ -98,7 +95,7 @@ class TestBoard : public QObject {
     // What the INI file and the sibling connection would have set.
     dm.ConectaKyrelPlay = conecta;
     dm.ServidorKyrelPlay = QStringLiteral("SRV");
-    Host h(f.path());
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QCOMPARE(h.board.Botoes.size(), 1);
     QCOMPARE(h.board.Botoes[0]->hint(), alvo);
@@ -132,8 +129,8 @@ class TestBoard : public QObject {
                      BotaoDemo{"nao e icone", "a.wav", {}, f.databasePath().toLocal8Bit(), 0},
                      BotaoDemo{"primeiro", "a.wav", {}, d, 0},
                  });
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QCOMPARE(h.board.ImageSeq->count(), 20);
     QCOMPARE(h.board.ImageSeq->image(5).pixelColor(16, 16), numbered(5).pixelColor(16, 16));
@@ -153,6 +150,31 @@ class TestBoard : public QObject {
     QCOMPARE(h.board.ImageBotoes->image(2).pixelColor(16, 16), numbered(100).pixelColor(16, 16));
   }
 
+  void iconLibraryAsAnotherInstallationNamesIt_data() {
+    QTest::addColumn<QString>("guardado");  // BT_ARQUIVOICONE; %1 stands for the installation folder
+    QTest::addColumn<bool>("icone");
+    QTest::newRow("as it is here") << "%1/Icones.dll" << true;
+    QTest::newRow("other letter case") << "%1/icones.dll" << true;
+    QTest::newRow("Windows path") << "C:\\Kyrel\\Kyrel Sonopaine\\ICONES.DLL" << true;
+    QTest::newRow("the sibling's Windows path") << "D:\\Kyrel\\Kyrel Play\\Icones.dll" << true;
+    QTest::newRow("a folder that is gone") << "/opt/antiga/Icones.dll" << true;
+    QTest::newRow("a library the installation lacks") << "C:\\Kyrel\\Outros.dll" << false;
+  }
+  void iconLibraryAsAnotherInstallationNamesIt() {
+    QFETCH(QString, guardado);
+    QFETCH(bool, icone);
+    test::BoardFixture f;
+    pe::PeWriter lib;
+    for (int i = 0; i < 3; ++i) lib.addIconGroup(pe::ResourceName::fromId(quint16(i + 1)), {numbered(i)});
+    QVERIFY(lib.write(f.folder.file(QStringLiteral("Icones.dll"))));
+    f.addProfile("Perfil", 100, {BotaoDemo{"Um", "a.wav", {}, guardado.arg(f.path()).toLocal8Bit(), 2}});
+    TDM& dm = f.start();
+    Host h(dm, f.path());
+    h.board.MontarBotoes();
+    QCOMPARE(h.board.Botoes[0]->hasGlyph(), icone);
+    if (icone) QCOMPARE(h.board.ImageBotoes->image(0).pixelColor(16, 16), numbered(2).pixelColor(16, 16));
+  }
+
   void changedIconFileIsReadAgain() {
     test::BoardFixture f;
     const QString dll = f.folder.file(QStringLiteral("Icones.dll"));
@@ -163,8 +185,8 @@ class TestBoard : public QObject {
     };
     QVERIFY(writeLibrary(10, 2));
     f.addProfile("Perfil", 100, {BotaoDemo{"a", "a.wav", {}, dll.toLocal8Bit(), 1}});
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QCOMPARE(h.board.ImageBotoes->image(0).pixelColor(3, 3), numbered(11).pixelColor(3, 3));
     // The library is replaced between two rebuilds (as an update would).
@@ -177,8 +199,8 @@ class TestBoard : public QObject {
   void missingIconLibraryGivesNoPlaces() {
     test::BoardFixture f;
     f.addProfile("Perfil", 100, test::botoes(2));
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     dialogs::ScopedResponder r;
     h.board.MontarBotoes();
     QCOMPARE(h.board.ImageSeq->count(), 0);
@@ -199,8 +221,8 @@ class TestBoard : public QObject {
     QFETCH(QKeySequence, sequencia);
     test::BoardFixture f;
     f.addProfile("Perfil", 100, {BotaoDemo{"a"}, BotaoDemo{"b", "b.wav", atalho}});
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QCOMPARE(h.board.AL->count(), 2);
     QCOMPARE(h.board.AL->action(0)->objectName(), QStringLiteral("Action1"));
@@ -217,8 +239,8 @@ class TestBoard : public QObject {
   void clicksReachTheBoard() {
     test::BoardFixture f;
     f.addProfile("Perfil", 100, test::botoes(3));
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QSignalSpy spy(&h.board, &TQuadroBotoes::botaoClicado);
     QTest::mouseClick(h.board.Botoes[2], Qt::LeftButton);
@@ -232,7 +254,7 @@ class TestBoard : public QObject {
     f.addProfile("Doze", 100, test::botoes(12));
     const int cinco = f.addProfile("Cinco", 80, test::botoes(5));
     TDM& dm = f.start();
-    Host h(f.path());
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QCOMPARE(h.board.Botoes.size(), 12);
     QPointer<widgets::TRSpeedButton> antigo = h.board.Botoes[11];
@@ -240,10 +262,7 @@ class TestBoard : public QObject {
     h.board.MontarBotoes();
     QVERIFY(antigo.isNull());
     QCOMPARE(h.board.Botoes.size(), 5);
-    QCOMPARE(h.board.Barras.size(), 5);
-    QCOMPARE(h.board.Arquivos.size(), 5);
-    QCOMPARE(h.board.Saidas.size(), 5);
-    QCOMPARE(h.board.Temporizadores.size(), 5);
+    QCOMPARE(h.board.Posicoes.size(), 5);
     QCOMPARE(h.board.Linhas.size(), 5);
     QCOMPARE(h.board.AL->count(), 5);
     QCOMPARE(h.board.Sonopaine->widget()->findChildren<widgets::TRSpeedButton*>().size(), 5);
@@ -254,14 +273,14 @@ class TestBoard : public QObject {
   void resizeKeepsButtonsAndGauges() {
     test::BoardFixture f;
     f.addProfile("Perfil", 100, test::botoes(12));
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QList<widgets::TRSpeedButton*> antes;
     for (auto& b : h.board.Botoes) antes << b.data();
     // A sounding button's gauge, as playback places it.
     auto* g = new widgets::TGauge(h.board.Sonopaine->widget());
-    h.board.Barras[11] = g;
+    h.board.Posicoes[11].barra = g;
     const QString legenda = h.board.Botoes[0]->caption();
     h.panel.resize(521, 600);
     h.board.PosicionarBotoes(h.board.colunasAtuais());
@@ -277,20 +296,20 @@ class TestBoard : public QObject {
   void rebuildSilencesAndClearsMarks() {
     test::BoardFixture f;
     f.addProfile("Perfil", 100, test::botoes(3));
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     widgets::TRSpeedButton* b = h.board.Botoes[1];
     // A playing, marked button: gauge on the board, timer and player owned
     // by the button.
-    h.board.Barras[1] = new widgets::TGauge(h.board.Sonopaine->widget());
-    h.board.Temporizadores[1] = new QTimer(b);
-    h.board.Saidas[1] = new TMMWaveOut(b);
-    h.board.Arquivos[1] = new TMMAudioFile(b);
+    h.board.Posicoes[1].barra = new widgets::TGauge(h.board.Sonopaine->widget());
+    h.board.Posicoes[1].temporizador = new QTimer(b);
+    h.board.Posicoes[1].saida = new TMMWaveOut(b);
+    h.board.Posicoes[1].arquivo = new TMMAudioFile(b);
     b->setTag(1);
-    QPointer<QTimer> timer = h.board.Temporizadores[1].data();
-    QPointer<widgets::TGauge> gauge = h.board.Barras[1].data();
-    QPointer<TMMWaveOut> saida = h.board.Saidas[1].data();
+    QPointer<QTimer> timer = h.board.Posicoes[1].temporizador.data();
+    QPointer<widgets::TGauge> gauge = h.board.Posicoes[1].barra.data();
+    QPointer<TMMWaveOut> saida = h.board.Posicoes[1].saida.data();
     QSignalSpy start(&h.board, &TQuadroBotoes::montando);
     h.board.MontarBotoes();
     QCOMPARE(start.size(), 1);
@@ -298,9 +317,9 @@ class TestBoard : public QObject {
     QVERIFY(gauge.isNull());
     QVERIFY(saida.isNull());
     for (int i = 0; i < 3; ++i) {
-      QVERIFY(h.board.Barras[i].isNull());
-      QVERIFY(h.board.Temporizadores[i].isNull());
-      QVERIFY(h.board.Saidas[i].isNull());
+      QVERIFY(h.board.Posicoes[i].barra.isNull());
+      QVERIFY(h.board.Posicoes[i].temporizador.isNull());
+      QVERIFY(h.board.Posicoes[i].saida.isNull());
       QCOMPARE(h.board.Botoes[i]->tag(), 0);
     }
   }
@@ -308,8 +327,8 @@ class TestBoard : public QObject {
   void emptyProfile() {
     test::BoardFixture f;
     f.addProfile("Vazio", 100, {});
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     dialogs::ScopedResponder r;
     h.board.MontarBotoes();
     QVERIFY(h.board.Botoes.isEmpty());
@@ -321,8 +340,8 @@ class TestBoard : public QObject {
   void profileWithoutSizeUsesOneColumn() {
     test::BoardFixture f;
     f.addProfile("Sem tamanho", 0, test::botoes(3));
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QCOMPARE(h.board.Botoes.size(), 3);
     QCOMPARE(h.board.Botoes[2]->geometry(), QRect(0, 2000, 1000, 1000));
@@ -332,7 +351,7 @@ class TestBoard : public QObject {
     test::BoardFixture f;
     f.addProfile("Perfil", 100, test::botoes(3));
     TDM& dm = f.start();
-    Host h(f.path());
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     dm.Q_Sonopaine->first();
     dm.Q_Sonopaine->edit();
@@ -354,8 +373,8 @@ class TestBoard : public QObject {
   void popupOverButtonAndEmptyBoard() {
     test::BoardFixture f;
     f.addProfile("Perfil", 100, test::botoes(2));
-    f.start();
-    Host h(f.path());
+    TDM& dm = f.start();
+    Host h(dm, f.path());
     h.board.MontarBotoes();
     QSignalSpy spy(&h.board, &TQuadroBotoes::popupSolicitado);
     QContextMenuEvent sobre(QContextMenuEvent::Mouse, QPoint(5, 5), h.board.Botoes[1]->mapToGlobal(QPoint(5, 5)));

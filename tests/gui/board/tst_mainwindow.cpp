@@ -1,15 +1,16 @@
 // The main window as a shell around the board: layout, start-up, profile
 // choice, resize, pop-up menu, skin and the windows of the top bar.
 
-#include "BoardFixture.h"
-#include "board/U_Sonopaine.h"
-#include "platform/skin/SkinData.h"
-#include "platform/widgets/Dialogs.h"
-
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
 #include <QtTest>
+
+#include "BoardFixture.h"
+#include "app/JanelaPrincipal.h"
+#include "board/U_Sonopaine.h"
+#include "platform/skin/SkinData.h"
+#include "platform/widgets/Dialogs.h"
 
 using namespace sono;
 using test::BotaoDemo;
@@ -18,7 +19,7 @@ namespace {
 
 // The window as the start sequence makes it, shown.
 std::unique_ptr<TFrmSonopaine> mainWindow(TDM& dm) {
-  auto w = std::make_unique<TFrmSonopaine>(nullptr, dm.folder(), dm.sd1);
+  auto w = app::criarJanelaPrincipal(dm, dm.folder());
   w->resize(1200, 700);
   w->show();
   QCoreApplication::processEvents();
@@ -76,7 +77,7 @@ class TestMainWindow : public QObject {
     f.addProfile("Efeitos", 100, test::botoes(7));
     TDM& dm = f.start();
     dialogs::ScopedResponder r;
-    TFrmSonopaine w(nullptr, dm.folder(), dm.sd1);
+    TFrmSonopaine w(dm, dm.folder());
     w.MinutoPendente = true;
     QVERIFY(w.quadro()->Botoes.isEmpty());
     w.show();
@@ -202,7 +203,6 @@ class TestMainWindow : public QObject {
   void startWithoutIni() {
     test::TestFolder pasta;
     TDM dm(pasta.path());
-    DM = &dm;
     dialogs::ScopedResponder r;
     dm.DataModuleCreate();
     {
@@ -213,7 +213,6 @@ class TestMainWindow : public QObject {
       resizeBoardTo(*w, 500);
     }
     QVERIFY(r.asked().isEmpty());
-    DM = nullptr;
   }
 
   void skinAtStart_data() {

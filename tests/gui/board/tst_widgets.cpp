@@ -1,16 +1,16 @@
 // The board's widgets drawn for real on the offscreen platform, and the
 // skin component with the skins we ship.
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+
 #include "platform/skin/SkinData.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/PngButton.h"
 #include "platform/widgets/SpeedButton.h"
-
-#include <QDir>
-#include <QRegularExpression>
-#include <QtTest>
 
 using namespace sono;
 using widgets::TRSpeedButton;

@@ -401,29 +401,45 @@ class TestLcTranslate : public QObject {
 
   void codePages_data() {
     QTest::addColumn<qint32>("langId");
-    QTest::addColumn<bool>("headerTable");  // LCHEADE2 with the source's code page
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("codePage");   // written under LCHEADE2; 0: LCHEADER, the language's default
+    QTest::addColumn<QString>("text");   // the file's text for a caption and a list line
+    QTest::addColumn<QString>("shown");  // what both show
+    const QString russian = QStringLiteral("Сообщение");
     const QString japanese = QStringLiteral("日本語の項目");
-    // A list line goes through the language's code page, all of it; a
-    // property through the system's, which has no Japanese.
-    QTest::addRow("932 from the header table") << 1041 << true << japanese;
-    QTest::addRow("932 as Japanese's default") << 1041 << false << japanese;
-    QTest::addRow("1252") << 1033 << true << QStringLiteral("??????");
+    // Captions and list lines go through the language's code page, all of
+    // the text; what that code page lacks becomes "?".
+    QTest::addRow("Russian, 1251 from the header table") << 1049 << 1251 << russian << russian;
+    QTest::addRow("Russian, 1251 as Russian's default") << 1049 << 0 << russian << russian;
+    QTest::addRow("Greek, 1253 as Greek's default")
+        << 1032 << 0 << QStringLiteral("Μήνυμα") << QStringLiteral("Μήνυμα");
+    QTest::addRow("Polish, 1250 as Polish's default")
+        << 1045 << 0 << QStringLiteral("Wiadomość") << QStringLiteral("Wiadomość");
+    QTest::addRow("Japanese, 932 from the header table") << 1041 << 932 << japanese << japanese;
+    QTest::addRow("Japanese, 932 as Japanese's default") << 1041 << 0 << japanese << japanese;
+    QTest::addRow("Russian text in a 1252 language") << 1033 << 1252 << russian << QStringLiteral("?????????");
   }
   void codePages() {
     QFETCH(qint32, langId);
-    QFETCH(bool, headerTable);
-    QFETCH(QString, line);
+    QFETCH(int, codePage);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
     lcfc::BuildOptions o;
-    o.header = headerTable ? lcfc::HeaderKind::LcHeade2 : lcfc::HeaderKind::LcHeader;
-    const QString codePage = langId == 1041 ? QStringLiteral("codepage 932\n") : QStringLiteral("codepage 1252\n");
-    QVERIFY(useLanguage(codePage + QStringLiteral("[TFrmTeste]\nCBLista-Items.Strings(0) = 日本語の項目\n"
-                                                  "lblMensagem-Caption = 日本語\n"),
+    o.header = codePage ? lcfc::HeaderKind::LcHeade2 : lcfc::HeaderKind::LcHeader;
+    const QString header = codePage ? QStringLiteral("codepage %1\n").arg(codePage) : QString();
+    QVERIFY(useLanguage(header + QStringLiteral("[TFrmTeste]\nCBLista-Items.Strings(0) = ") + text +
+                            QStringLiteral("\nlblMensagem-Caption = ") + text +
+                            QStringLiteral("\nFrmTeste-Caption = ") + text + QStringLiteral("\n"),
                         langId, o));
     TFrmTeste w;
     QVERIFY(LcTranslateComponent(&w));
-    QCOMPARE(w.CBLista->itemText(0), line);
-    QCOMPARE(w.lblMensagem->text(), QStringLiteral("???"));
+    QCOMPARE(w.CBLista->itemText(0), shown);
+    QCOMPARE(w.lblMensagem->text(), shown);
+    QCOMPARE(w.windowTitle(), shown);
+    // Read back through the same code page, nothing differs: a second
+    // translation writes nothing.
+    ChangeCounter changes(w);
+    QVERIFY(LcTranslateComponent(&w));
+    QCOMPARE(changes.count, 0);
   }
 
   void messageFromTwoLabelsIsShownTranslated() {

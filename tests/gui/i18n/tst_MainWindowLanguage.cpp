@@ -1,11 +1,16 @@
 // The main window's language at creation, against a real database and the
 // shipped language file: the languages listed into CBIdiomas, the saved
-// CFG_IDIOMA chosen without regard to case, the window translated, and every
-// failure leaving the designed Portuguese texts.
+// CFG_IDIOMA chosen without regard to case and whatever interface language
+// saved it, the window translated, and every failure leaving the designed
+// Portuguese texts.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
 
 #include "app/Application.h"
-#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "i18n/BuiltinStrings.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcUnit.h"
@@ -13,10 +18,6 @@
 #include "platform/widgets/Dialogs.h"
 #include "support/LanguageFiles.h"
 #include "support/data/TestDatabase.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QtTest>
 
 using namespace sono;
 
@@ -104,15 +105,10 @@ class TestMainWindowLanguage : public QObject {
       folder.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(db) + "\r\n");
       if (!arquivo.isNull()) testing::writeFile(QDir(folder.path()), nome, arquivo);
       dm = std::make_unique<TDM>(folder.path());
-      DM = dm.get();
-      DM->DataModuleCreate();
-      DM->TB_Configuracao->edit();
-      DM->TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).setString(idioma);
-      DM->TB_Configuracao->post();
-    }
-    ~Instalacao() {
-      DM = nullptr;
-      dm.reset();
+      dm->DataModuleCreate();
+      dm->TB_Configuracao->edit();
+      dm->TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).setString(idioma);
+      dm->TB_Configuracao->post();
     }
   };
 
@@ -151,7 +147,7 @@ class TestMainWindowLanguage : public QObject {
     QFETCH(QStringList, esperado);
     dialogs::ScopedResponder answers;
     Instalacao inst(idioma, arquivo, nome);
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(textos(w), esperado);
@@ -163,10 +159,36 @@ class TestMainWindowLanguage : public QObject {
     QVERIFY(answers.asked().isEmpty());
   }
 
+  // A database from an existing installation names its language as the
+  // saving session offered it: in Portuguese, in English or in the
+  // language itself, whatever the interface language here.
+  void savedNameInAnyForm_data() {
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<qint32>("escolhido");
+    QTest::addColumn<QString>("opcoes");  // BOpcoes
+    QTest::addRow("English, named in Portuguese") << QString::fromUtf8("Inglês (Estados Unidos)") << 1033 << "Options";
+    QTest::addRow("English, named in English and by itself") << "English (United States)" << 1033 << "Options";
+    QTest::addRow("Spanish, named by itself") << QString::fromUtf8("Español (España)") << 3082 << "Opciones";
+    QTest::addRow("Spanish, named in English") << "Spanish (Spain)" << 3082 << "Opciones";
+  }
+  void savedNameInAnyForm() {
+    QFETCH(QString, idioma);
+    QFETCH(qint32, escolhido);
+    QFETCH(QString, opcoes);
+    dialogs::ScopedResponder answers;
+    Instalacao inst(idioma, readShipped(), nomeDoArquivo());
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
+    QVERIFY(w.CBIdiomas->currentIndex() >= 0);
+    QCOMPARE(w.CBIdiomas->currentData().toInt(), escolhido);
+    QCOMPARE(w.BOpcoes->text(), opcoes);
+    // What is listed stays the names offered here.
+    QCOMPARE(w.CBIdiomas->currentText(), i18n::LcLanguageName(escolhido));
+  }
+
   void listsTheFileLanguagesByName() {
     dialogs::ScopedResponder answers;
     Instalacao inst(i18n::LcLanguageName(3082), readShipped(), nomeDoArquivo());
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     QStringList nomes;
     QList<qint32> ids;
     for (int i = 0; i < w.CBIdiomas->count(); ++i) {
@@ -210,7 +232,7 @@ class TestMainWindowLanguage : public QObject {
                        "BEditarPerfil-Caption = Edit Profile\n"));
     dialogs::ScopedResponder answers;
     Instalacao inst(i18n::LcLanguageName(1033), lcfc::buildLanguageFile({pt, en}), nomeDoArquivo());
-    TFrmSonopaine w(nullptr, inst.folder.path(), DM->sd1);
+    TFrmSonopaine w(*inst.dm, inst.folder.path());
     QCOMPARE(w.BEditarPerfil->text(), QStringLiteral("Edit Profile"));
     QCOMPARE(w.BOpcoes->text(), QStringLiteral("Opções"));
     QVERIFY(answers.asked().isEmpty());

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../board/BoardFixture.h"
+#include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
 #include "support/audio/TestSoundServer.h"
 
@@ -27,7 +28,7 @@ class Estudio {
                 ", CFG_BUFFERSSONOPAINE = 10");
     }
     TDM& dm = f.start();
-    w = std::make_unique<TFrmSonopaine>(nullptr, dm.folder(), dm.sd1);
+    w = app::criarJanelaPrincipal(dm, dm.folder());
     w->resize(largura, 600);
     w->show();
     QCoreApplication::processEvents();
@@ -37,15 +38,19 @@ class Estudio {
 
   board::TQuadroBotoes& q() const { return *w->quadro(); }
   widgets::TRSpeedButton* b(int i) const { return q().Botoes.value(i); }
-  bool ativo(int i) const { return q().Barras.value(i) != nullptr; }
+  // What position i holds while its button sounds.
+  widgets::TGauge* barra(int i) const { return q().Posicoes.value(i).barra; }
+  TMMAudioFile* arquivo(int i) const { return q().Posicoes.value(i).arquivo; }
+  TMMWaveOut* saida(int i) const { return q().Posicoes.value(i).saida; }
+  bool ativo(int i) const { return barra(i) != nullptr; }
   bool tocando(int i) const {
-    TMMWaveOut* s = q().Saidas.value(i);
+    TMMWaveOut* s = saida(i);
     return s && s->isPlaying();
   }
   // No position holds a gauge, player or timer.
   bool ocioso() const {
     for (int i = 0; i < q().Botoes.size(); ++i)
-      if (q().Barras[i] || q().Saidas[i] || q().Arquivos[i] || q().Temporizadores[i]) return false;
+      if (q().Posicoes[i].ativa()) return false;
     return true;
   }
   QString horas() const { return QDir(f.path()).filePath(QStringLiteral("Horas")); }

@@ -55,12 +55,23 @@ class TestPlayback : public QObject {
   static void clicar(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
 
   // Recordings of the Horas folder, each a tone of its own.
+  // A frequency of 0 writes a recording without audio data.
   static void gravacoes(const QString& pasta, const QList<QPair<QString, double>>& arquivos) {
     QDir().mkpath(pasta);
     for (const auto& [nome, freq] : arquivos) {
       const ToneKind kind = nome.endsWith(QLatin1String(".mp3")) ? ToneKind::Mp3Cbr : ToneKind::Wav;
-      QVERIFY(writeTone(QDir(pasta).filePath(nome), kind, freq, 0.4));
+      QVERIFY(writeTone(QDir(pasta).filePath(nome), kind, freq > 0 ? freq : 440, freq > 0 ? 0.4 : 0.0));
     }
+  }
+
+  // The lines of the failure log beside the fixture's database, header left out.
+  static QStringList falhas(const Estudio& e) {
+    QFile f(QDir(e.f.path()).filePath("Sonopaine-falhas.csv"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!linhas.isEmpty()) linhas.removeFirst();
+    for (QString& l : linhas) l = l.section(';', 1);  // without the time
+    return linhas;
   }
 
  private slots:
@@ -97,10 +108,10 @@ class TestPlayback : public QObject {
     clicar(e.b(0));
     QVERIFY(e.ativo(0));
     QVERIFY(e.tocando(0));
-    widgets::TGauge* g = e.q().Barras[0];
+    widgets::TGauge* g = e.barra(0);
     QCOMPARE(g->geometry(), widgets::gaugeGeometry(QRect(QPoint(0, 0), e.b(0)->size())));
     QVERIFY(g->isVisible());
-    QCOMPARE(e.q().Temporizadores[0]->interval(), 30);
+    QCOMPARE(e.q().Posicoes[0].temporizador->interval(), 30);
     QTRY_VERIFY(g->progress() >= 50);
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 5000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -115,18 +126,18 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 1000);
-    QPointer<TMMAudioFile> primeiro = e.q().Arquivos[0].data();
+    QTRY_VERIFY(e.arquivo(0)->position() >= 1000);
+    QPointer<TMMAudioFile> primeiro = e.arquivo(0);
     clicar(e.b(0));
-    QVERIFY(!e.q().Barras[0]->isVisible());  // a stopping button hides its gauge
-    QVERIFY(!e.q().Saidas[0]->looping());
+    QVERIFY(!e.barra(0)->isVisible());  // a stopping button hides its gauge
+    QVERIFY(!e.saida(0)->looping());
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     QTest::qWait(300);
     clicar(e.b(0));
     QVERIFY(e.tocando(0));
-    QVERIFY(e.q().Arquivos[0] != primeiro);
-    QVERIFY(e.q().Arquivos[0]->position() < 500);  // from the beginning
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 1000);
+    QVERIFY(e.arquivo(0) != primeiro);
+    QVERIFY(e.arquivo(0)->position() < 500);  // from the beginning
+    QTRY_VERIFY(e.arquivo(0)->position() >= 1000);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -148,7 +159,7 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 800);
+    QTRY_VERIFY(e.arquivo(0)->position() >= 800);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -163,11 +174,11 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 1000);
-    const qint64 p1 = e.q().Arquivos[0]->position();
+    QTRY_VERIFY(e.arquivo(0)->position() >= 1000);
+    const qint64 p1 = e.arquivo(0)->position();
     clicar(e.b(0));
-    QTRY_VERIFY(e.q().Arquivos[0] && e.q().Arquivos[0]->position() >= p1 + 300);
-    const qint64 p2 = e.q().Arquivos[0]->position();
+    QTRY_VERIFY(e.arquivo(0) && e.arquivo(0)->position() >= p1 + 300);
+    const qint64 p2 = e.arquivo(0)->position();
     clicar(e.b(0));
     QVERIFY(e.ativo(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
@@ -195,7 +206,7 @@ class TestPlayback : public QObject {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     clicar(e.b(0));
-    QCOMPARE(e.q().Saidas[0]->looping(), repete);
+    QCOMPARE(e.saida(0)->looping(), repete);
     QTest::qWait(1500);
     QCOMPARE(e.tocando(0), repete);
     if (repete) {
@@ -221,19 +232,19 @@ class TestPlayback : public QObject {
     clicar(e.b(0));
     clicar(e.b(1));
     QVERIFY(e.tocando(0) && e.tocando(1));
-    QVERIFY(e.q().Barras[0] != e.q().Barras[1]);
-    QCOMPARE(e.q().Barras[0]->parentWidget(), e.b(0));
-    QCOMPARE(e.q().Barras[1]->parentWidget(), e.b(1));
-    QTRY_VERIFY(e.q().Arquivos[1]->position() >= 1200);
-    QVERIFY(e.q().Barras[0]->progress() > 0 && e.q().Barras[1]->progress() > 0);
+    QVERIFY(e.barra(0) != e.barra(1));
+    QCOMPARE(e.barra(0)->parentWidget(), e.b(0));
+    QCOMPARE(e.barra(1)->parentWidget(), e.b(1));
+    QTRY_VERIFY(e.arquivo(1)->position() >= 1200);
+    QVERIFY(e.barra(0)->progress() > 0 && e.barra(1)->progress() > 0);
     // Resizing moves the buttons; each gauge stays on its button's lower edge.
     const QRect antes = e.b(1)->geometry();
     e.w->resize(500, 600);
     QCoreApplication::processEvents();
     QVERIFY(e.b(1)->geometry() != antes);
     for (int i : {0, 1}) {
-      QCOMPARE(e.q().Barras[i]->geometry(), widgets::gaugeGeometry(QRect(QPoint(0, 0), e.b(i)->size())));
-      QVERIFY(e.q().Barras[i]->isVisible());
+      QCOMPARE(e.barra(i)->geometry(), widgets::gaugeGeometry(QRect(QPoint(0, 0), e.b(i)->size())));
+      QVERIFY(e.barra(i)->isVisible());
     }
     clicar(e.b(0));
     clicar(e.b(1));
@@ -268,9 +279,9 @@ class TestPlayback : public QObject {
       QTest::qWait(300);
     } else {
       QVERIFY(e.tocando(1));
-      QTRY_VERIFY(e.q().Arquivos[1]->position() >= 800);
+      QTRY_VERIFY(e.arquivo(1)->position() >= 800);
       QTest::keyClick(e.w.get(), Qt::Key_F, Qt::ControlModifier);
-      QVERIFY(!e.q().Barras[1]->isVisible());
+      QVERIFY(!e.barra(1)->isVisible());
       QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     }
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -375,10 +386,10 @@ class TestPlayback : public QObject {
     clicar(e.w->BPlaySeq);
     clicar(e.b(2));
     QVERIFY(e.tocando(0) && e.tocando(2));
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 500);
+    QTRY_VERIFY(e.arquivo(0)->position() >= 500);
     clicar(e.w->BPlaySeq);
     QVERIFY(!e.w->SequenciaTocando);
-    QVERIFY(!e.q().Barras[0]->isVisible() && !e.q().Barras[2]->isVisible());
+    QVERIFY(!e.barra(0)->isVisible() && !e.barra(2)->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     QTest::qWait(200);
     QVERIFY(e.ocioso());  // B was not handed over to
@@ -415,7 +426,7 @@ class TestPlayback : public QObject {
     QCOMPARE(e.b(2)->tag(), 3);
     QVERIFY(!e.ativo(2));
     // Pressing the sounding sequence button fades it; its end hands over.
-    QTRY_VERIFY(e.q().Arquivos[0]->position() >= 800);
+    QTRY_VERIFY(e.arquivo(0)->position() >= 800);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(velho.isNull(), 5000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
@@ -432,13 +443,13 @@ class TestPlayback : public QObject {
     QVERIFY(recA.start());
     QVERIFY(recB.start());
     clicar(e.b(0));
-    fb::FbDataset* cfg = DM->TB_Configuracao;
+    fb::FbDataset* cfg = e.f.dm().TB_Configuracao;
     cfg->edit();
     cfg->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).setInteger(segundo);
     cfg->post();
     clicar(e.b(1));
-    QCOMPARE(e.q().Saidas[0]->deviceID(), dispositivo_);
-    QCOMPARE(e.q().Saidas[1]->deviceID(), segundo);
+    QCOMPARE(e.saida(0)->deviceID(), dispositivo_);
+    QCOMPARE(e.saida(1)->deviceID(), segundo);
     QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(1), 5000);
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
@@ -473,13 +484,17 @@ class TestPlayback : public QObject {
     QCOMPARE(e.b(2)->tag(), 3);
   }
 
-  void handOverAndEndWaitForAModalWindow_data() {
+  void sequenceGoesOnBehindADialog_data() {
     QTest::addColumn<int>("marcados");
-    QTest::newRow("hand-over") << 2;
-    QTest::newRow("end of the sequence") << 1;
+    QTest::addColumn<bool>("editando");  // a button row is being edited meanwhile
+    QTest::newRow("hand-over") << 2 << false;
+    QTest::newRow("end of the sequence") << 1 << false;
+    QTest::newRow("hand-over, a button being edited") << 2 << true;
+    QTest::newRow("end of the sequence, a button being edited") << 1 << true;
   }
-  void handOverAndEndWaitForAModalWindow() {
+  void sequenceGoesOnBehindADialog() {
     QFETCH(int, marcados);
+    QFETCH(bool, editando);
     Estudio e({botao("A", som("c440.wav")), botao("B", som("c660.wav"))}, dispositivo_);
     e.w->CbSequencia->setChecked(true);
     for (int i = 0; i < marcados; ++i) clicar(e.b(i));
@@ -488,19 +503,82 @@ class TestPlayback : public QObject {
     modal.setModal(true);
     modal.show();
     QCOMPARE(QApplication::activeModalWidget(), &modal);
+    if (editando) e.f.dm().Q_Sonopaine->edit();
     QPointer<TRSpeedButton> a = e.b(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(0), 3000);
-    QTest::qWait(300);
-    QVERIFY(!a.isNull());  // no rebuild under the modal window
-    QVERIFY(e.ocioso());   // and no hand-over
-    modal.hide();
     if (marcados == 2) {
-      QTRY_VERIFY(e.tocando(1));
-      QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 3000);
+      // No dead air: the next place starts while the dialog is open.
+      QTRY_VERIFY_WITH_TIMEOUT(e.tocando(1), 3000);
+      QVERIFY(modal.isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(1), 3000);
     } else {
-      QTRY_VERIFY(a.isNull());
+      QTRY_VERIFY_WITH_TIMEOUT(!e.ativo(0), 3000);
     }
     QVERIFY(!e.w->SequenciaTocando);
+    if (editando) {
+      // The rebuild waits for the edit, which it would close.
+      QTest::qWait(300);
+      QVERIFY(!a.isNull());
+      QCOMPARE(e.f.dm().Q_Sonopaine->state(), fb::DatasetState::Edit);
+      e.f.dm().Q_Sonopaine->cancel();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 3000);
+    QVERIFY(modal.isVisible());
+  }
+
+  void announcementWithoutItsMinuteHandsOver() {
+    Estudio e({botao("HORA CERTA", {}), botao("B", som("c660.wav"))}, dispositivo_);
+    gravacoes(e.horas(), {{"H14.wav", 500}});
+    MonitorRecorder rec(kDefaultSink);
+    QVERIFY(rec.start());
+    e.w->CbSequencia->setChecked(true);
+    clicar(e.b(0));
+    clicar(e.b(1));
+    clicar(e.w->BPlaySeq);
+    QTRY_VERIFY_WITH_TIMEOUT(e.tocando(1), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.w->SequenciaTocando, 3000);
+    const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
+    QVERIFY(inicioDoTom(a, 660) > inicioDoTom(a, 500));
+    QCOMPARE(falhas(e), QStringList{"Perfil;HORA CERTA;" + QDir(e.f.path()).filePath("Horas/M05.mp3") +
+                                    ";arquivo não encontrado"});
+  }
+
+  void sameKeyTwiceFiresTheFirst_data() {
+    QTest::addColumn<QByteArray>("primeiro");
+    QTest::addColumn<QByteArray>("segundo");
+    QTest::addColumn<QKeyCombination>("tecla");
+    QTest::newRow("written otherwise") << QByteArray("Ctrl+A") << QByteArray("^a")
+                                       << QKeyCombination(Qt::ControlModifier, Qt::Key_A);
+    QTest::newRow("the same text") << QByteArray("F5") << QByteArray("F5") << QKeyCombination(Qt::Key_F5);
+  }
+  void sameKeyTwiceFiresTheFirst() {
+    QFETCH(QByteArray, primeiro);
+    QFETCH(QByteArray, segundo);
+    QFETCH(QKeyCombination, tecla);
+    Estudio e({botao("Um", som("longo440.wav"), "N", primeiro), botao("Dois", som("longo660.wav"), "N", segundo)},
+              dispositivo_);
+    e.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.w.get()));
+    QTest::keyClick(e.w.get(), tecla.key(), tecla.keyboardModifiers());
+    QTRY_VERIFY(e.tocando(0));
+    QVERIFY(!e.ativo(1));
+  }
+
+  void failuresAreLogged() {
+    QFile texto(som("texto.wav"));
+    QVERIFY(texto.open(QIODevice::WriteOnly));
+    texto.write("not audio at all");
+    texto.close();
+    Estudio e({botao("Falta", som("falta.wav")), botao("Texto", som("texto.wav")), botao("Bom", som("c440.wav"))},
+              dispositivo_);
+    dialogs::ScopedResponder r;
+    for (int i : {0, 1, 2}) clicar(e.b(i));
+    QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+    QVERIFY(r.asked().isEmpty());  // playback itself still says nothing
+    const QStringList linhas = falhas(e);
+    QCOMPARE(linhas.size(), 2);
+    QCOMPARE(linhas[0], "Perfil;Falta;" + som("falta.wav") + ";arquivo não encontrado");
+    QVERIFY2(linhas[1].startsWith("Perfil;Texto;" + som("texto.wav") + ";"), qPrintable(linhas[1]));
+    QVERIFY(linhas[1].size() > QString("Perfil;Texto;" + som("texto.wav") + ";").size());
   }
 
   void timeAnnouncement_data() {
@@ -518,7 +596,10 @@ class TestPlayback : public QObject {
     QTest::newRow("hour wav, minute mp3")
         << QTime(14, 5) << QStringList{"H14.wav", "M05.mp3"} << QList<double>{500, 770};
     QTest::newRow("no minute recording") << QTime(14, 5) << QStringList{"H14.wav"} << QList<double>{500};
-    QTest::newRow("no hour recording") << QTime(14, 5) << QStringList{"M05.wav"} << QList<double>{};
+    QTest::newRow("no hour recording: the minute all the same")
+        << QTime(14, 5) << QStringList{"M05.wav"} << QList<double>{700};
+    QTest::newRow("hour recording without audio")
+        << QTime(14, 5) << QStringList{"H14.wav:vazio", "M05.wav"} << QList<double>{700};
     QTest::newRow("no Horas folder") << QTime(14, 5) << QStringList{} << QList<double>{};
     QTest::newRow("midnight") << QTime(0, 0) << QStringList{"H00.wav", "M00.wav", "H14.wav"} << QList<double>{500, 700};
     QTest::newRow("other names ignored") << QTime(9, 30) << todas << QList<double>{};
@@ -530,10 +611,11 @@ class TestPlayback : public QObject {
     // A missing BT_ARQUIVO does not matter: the time is spoken.
     Estudio e({botao("Hora Certa", som("falta.wav"))}, dispositivo_);
     QList<QPair<QString, double>> arquivos;
-    for (const QString& n : presentes) {
+    for (const QString& p : presentes) {
+      const QString n = p.section(':', 0, 0);
       double f = n.startsWith("H") && n.contains("M") ? 1000 : n.startsWith("H") ? 500 : 700;
       if (n.endsWith(".mp3")) f *= 1.1;
-      arquivos.append({n, f});
+      arquivos.append({n, p.endsWith(":vazio") ? 0.0 : f});
     }
     if (!presentes.isEmpty()) gravacoes(e.horas(), arquivos);
     e.hora = hora;
@@ -570,7 +652,7 @@ class TestPlayback : public QObject {
     clicar(e.b(0));
     QTRY_VERIFY_WITH_TIMEOUT(!e.w->MinutoPendente, 3000);
     QVERIFY(e.tocando(0));
-    QVERIFY(!e.q().Barras[0]->isVisible());  // the gauge keeps its visibility
+    QVERIFY(!e.barra(0)->isVisible());  // the gauge keeps its visibility
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int hora = inicioDoTom(a, 500), minuto = inicioDoTom(a, 700);
@@ -627,8 +709,7 @@ class TestPlayback : public QObject {
     QVERIFY(e.tocando(0) && e.tocando(2) && e.tocando(3));
     QVERIFY(e.w->MinutoPendente);
     QList<QPointer<QObject>> vivos;
-    for (int i : {0, 2, 3})
-      vivos << QPointer<QObject>(e.q().Saidas[i].data()) << QPointer<QObject>(e.q().Arquivos[i].data());
+    for (int i : {0, 2, 3}) vivos << QPointer<QObject>(e.saida(i)) << QPointer<QObject>(e.arquivo(i));
     e.q().MontarBotoes();
     for (const auto& o : vivos) QVERIFY(o.isNull());  // destroyed at once
     QVERIFY(e.ocioso());

@@ -73,7 +73,7 @@ class TestPlaybackStress : public QObject {
     e.w.reset();
     e.f.stop();
     TDM& dm = e.f.start();
-    e.w = std::make_unique<TFrmSonopaine>(nullptr, dm.folder(), dm.sd1);
+    e.w = app::criarJanelaPrincipal(dm, dm.folder());
     e.w->resize(900, 600);
     e.w->show();
     QCoreApplication::processEvents();
@@ -134,7 +134,7 @@ class TestPlaybackStress : public QObject {
     e.q().MontarBotoes();
     QVERIFY(e.ocioso());
     QVERIFY(!e.w->MinutoPendente);
-    QCOMPARE(e.w->tocador()->esperaModal().pendentes(), 0);
+    QVERIFY(!e.w->tocador()->sequencia().reconstrucaoPendente());
     // Every released player goes from the event loop.
     QTRY_COMPARE_WITH_TIMEOUT(e.w->findChildren<TMMWaveOut*>().size(), qsizetype(0), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(e.w->findChildren<TMMAudioFile*>().size(), qsizetype(0), 5000);

@@ -215,19 +215,34 @@ class TstFirebird : public QObject {
     QCOMPARE(f.dm->Q_PerfilBotoes->fieldByName("PBO_DESCRICAO").asString(), name);
   }
 
+  void longTextIsCutToItsColumn() {
+    Fixture f;
+    f.profile(1, "P");
+    f.start();
+    auto* q = f.dm->Q_PerfilBotoes;
+    q->edit();
+    q->fieldByName("PBO_DESCRICAO").setString(QString(60, 'x'));  // the column holds 45
+    QCOMPARE(q->fieldByName("PBO_DESCRICAO").asString(), QString(45, 'x'));
+    q->post();
+    QCOMPARE(f.peer->scalar("SELECT PBO_DESCRICAO FROM TB_PERFILBOTOES").toBytes(), QByteArray(45, 'x'));
+  }
+
   void failedApplyKeepsTheChangeAndCommitsNothing() {
     Fixture f;
     f.profile(1, "Antigo");
+    // A rule of the database the row breaks (the field itself cuts a text
+    // to its column, so a long text no longer does).
+    f.peer->exec("ALTER TABLE TB_PERFILBOTOES ADD CONSTRAINT CK_TESTE CHECK (PBO_DESCRICAO <> 'xxx')");
     f.start();
     auto* q = f.dm->Q_PerfilBotoes;
     q->edit();
     q->fieldByName("PBO_TAMANHO").setInteger(140);
-    q->fieldByName("PBO_DESCRICAO").setString(QString(60, 'x'));  // column holds 45
+    q->fieldByName("PBO_DESCRICAO").setString(QStringLiteral("xxx"));
     try {
       q->post();
       QFAIL("the post should have raised");
     } catch (const fb::FbError& e) {
-      QVERIFY2(e.message().contains("truncation", Qt::CaseInsensitive), qPrintable(e.message()));
+      QVERIFY2(e.message().contains("CK_TESTE", Qt::CaseInsensitive), qPrintable(e.message()));
     }
     QVERIFY(q->updatesPending());
     QCOMPARE(f.peer->scalar("SELECT PBO_TAMANHO FROM TB_PERFILBOTOES").toInteger(), 100);

@@ -1,14 +1,14 @@
 // The start sequence and the shutdown as the executable runs them.
 
+#include <QApplication>
+#include <QtTest>
+
 #include "app/Application.h"
-#include "data/DM_Sonopaine.h"
 #include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/data/TestDatabase.h"
-
-#include <QApplication>
-#include <QtTest>
 
 using namespace sono;
 
@@ -22,16 +22,17 @@ class TstStartSequence : public QObject {
     dialogs::ScopedResponder answers;
     {
       app::Application application(folder.path());
-      QCOMPARE(DM, &application.dataModule());
-      QVERIFY(DM->Q_PerfilBotoes->active());
+      TDM& dm = application.dataModule();
+      // The main window works on the start sequence's own data module.
+      QCOMPARE(&application.mainWindow().dm(), &dm);
+      QVERIFY(dm.Q_PerfilBotoes->active());
       application.show();
       QVERIFY(application.mainWindow().isVisible());
       QCOMPARE(application.mainWindow().windowTitle(), QStringLiteral("Kyrel Sonopaine 2015"));
-      DM->TB_Configuracao->edit();
-      DM->TB_Configuracao->fieldByName("CFG_SKIN").setString("Noite");
-      DM->TB_Configuracao->post();
+      dm.TB_Configuracao->edit();
+      dm.TB_Configuracao->fieldByName("CFG_SKIN").setString("Noite");
+      dm.TB_Configuracao->post();
     }
-    QCOMPARE(DM, nullptr);
     QVERIFY(answers.asked().isEmpty());
     // The posted configuration was committed when the connection closed.
     test::Peer peer(db, test::kEmbeddedOnly);
@@ -44,7 +45,7 @@ class TstStartSequence : public QObject {
     app::Application application(folder.path());
     application.show();
     QVERIFY(answers.asked().isEmpty());
-    QVERIFY(!DM->Q_PerfilBotoes->active());
+    QVERIFY(!application.dataModule().Q_PerfilBotoes->active());
   }
 };
 

@@ -1,6 +1,7 @@
 #include "support/audio/ToneFiles.h"
 
 #include <sndfile.h>
+#include <twolame.h>
 
 #include <QFile>
 #include <cmath>
@@ -10,16 +11,97 @@
 
 namespace sono::test {
 
+namespace {
+
+void putLe(QByteArray& out, quint32 value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// MPEG-1 layer II at 192 kbit/s in a RIFF WAVE file with an MPEG1WAVEFORMAT
+// header and a fact chunk.
+bool writeMp2Wav(const QString& path, double frequency, double seconds, double amplitude, int rate, int channels) {
+  twolame_options* enc = twolame_init();
+  if (!enc) return false;
+  twolame_set_num_channels(enc, channels);
+  twolame_set_mode(enc, channels == 1 ? TWOLAME_MONO : TWOLAME_STEREO);
+  twolame_set_in_samplerate(enc, rate);
+  twolame_set_out_samplerate(enc, rate);
+  twolame_set_bitrate(enc, 192);
+  if (twolame_init_params(enc) != 0) {
+    twolame_close(&enc);
+    return false;
+  }
+  const int frames = int(seconds * rate);
+  std::vector<short> pcm(size_t(frames * channels));
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      pcm[size_t(i * channels + c)] = short(32767 * amplitude * std::sin(2 * M_PI * frequency * i / rate));
+  std::vector<unsigned char> mp2(size_t(frames) * 2 + 16384);
+  int bytes = twolame_encode_buffer_interleaved(enc, pcm.data(), frames, mp2.data(), int(mp2.size()));
+  if (bytes >= 0) bytes += twolame_encode_flush(enc, mp2.data() + bytes, int(mp2.size()) - bytes);
+  twolame_close(&enc);
+  if (bytes <= 0) return false;
+
+  QByteArray fmt;
+  putLe(fmt, 0x0050, 2);  // WAVE_FORMAT_MPEG
+  putLe(fmt, quint32(channels), 2);
+  putLe(fmt, quint32(rate), 4);
+  putLe(fmt, 192000 / 8, 4);                    // bytes per second
+  putLe(fmt, quint32(144 * 192000 / rate), 2);  // block align: one frame
+  putLe(fmt, 0, 2);                             // bits per sample
+  putLe(fmt, 22, 2);                            // size of what follows
+  putLe(fmt, 2, 2);                             // layer II
+  putLe(fmt, 192000, 4);
+  putLe(fmt, channels == 1 ? 8 : 1, 2);  // mode
+  putLe(fmt, 0, 2);
+  putLe(fmt, 1, 2);
+  putLe(fmt, 0, 2);
+  putLe(fmt, 0x10, 2);  // ACM_MPEG_ID_MPEG1
+  putLe(fmt, 0, 4);
+  putLe(fmt, 0, 4);
+  QByteArray body = "WAVE";
+  body += "fmt ";
+  putLe(body, quint32(fmt.size()), 4);
+  body += fmt;
+  body += "fact";
+  putLe(body, 4, 4);
+  putLe(body, quint32(frames), 4);
+  body += "data";
+  putLe(body, quint32(bytes), 4);
+  body += QByteArray(reinterpret_cast<const char*>(mp2.data()), bytes);
+  if (bytes & 1) body += '\0';
+  QByteArray file = "RIFF";
+  putLe(file, quint32(body.size()), 4);
+  file += body;
+  return writeFile(path, file);
+}
+
+int sndfileFormat(ToneKind kind) {
+  switch (kind) {
+    case ToneKind::Wav:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case ToneKind::WavFloat:
+      return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    case ToneKind::WavDouble:
+      return SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+    default:
+      return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  }
+}
+
+}  // namespace
+
 bool writeTone(const QString& path, ToneKind kind, double frequency, double seconds, double amplitude, int rate,
                int channels) {
+  if (kind == ToneKind::Mp2Wav) return writeMp2Wav(path, frequency, seconds, amplitude, rate, channels);
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format =
-      kind == ToneKind::Wav ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16) : (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+  info.format = sndfileFormat(kind);
+  const bool mp3 = kind == ToneKind::Mp3Cbr || kind == ToneKind::Mp3Vbr;
   SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
   if (!f) return false;
-  if (kind != ToneKind::Wav) {
+  if (mp3) {
     int mode = kind == ToneKind::Mp3Vbr ? SF_BITRATE_MODE_VARIABLE : SF_BITRATE_MODE_CONSTANT;
     sf_command(f, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
   }

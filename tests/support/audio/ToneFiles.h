@@ -4,10 +4,18 @@
 
 namespace sono::test {
 
-enum class ToneKind { Wav, Mp3Cbr, Mp3Vbr };
+enum class ToneKind {
+  Wav,  // 16-bit integer WAV
+  Mp3Cbr,
+  Mp3Vbr,
+  WavFloat,   // 32-bit float WAV
+  WavDouble,  // 64-bit float WAV
+  Mp2Wav,     // MPEG layer II in a WAV file (format tag 0x0050), as broadcast archives keep it
+};
 
-// Writes a sine tone with libsndfile: 16-bit WAV or LAME-encoded MP3 (the
-// VBR file carries a Xing header telling its length).
+// Writes a sine tone: WAV with libsndfile, MP3 through LAME (the VBR file
+// carries a Xing header telling its length), MPEG layer II through TwoLAME
+// wrapped in a RIFF WAVE file.
 bool writeTone(const QString& path, ToneKind kind, double frequency, double seconds, double amplitude = 0.5,
                int rate = 44100, int channels = 2);
 

@@ -1,4 +1,5 @@
-// Language ids: their locales, display names and default ANSI code pages.
+// Language ids: their locales, display names and default ANSI code pages,
+// and the language a saved name selects.
 
 #include "i18n/LanguageNames.h"
 #include "platform/text/LanguageInfo.h"
@@ -60,6 +61,44 @@ class TestLanguageInfo : public QObject {
     QCOMPARE(localeNameOfLcid(lcid), locale);
     QCOMPARE(languageDisplayName(lcid, "en"), inEnglish);
     QCOMPARE(languageDisplayName(lcid, "pt_BR"), inPortuguese);
+  }
+
+  // CFG_IDIOMA holds the name the saving session offered, in whatever
+  // interface language it had.
+  void savedNameSelectsItsLanguage_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QList<qint32>>("ids");
+    QTest::addColumn<QStringList>("listed");  // the names offered now
+    QTest::addColumn<int>("index");
+    const QList<qint32> file{1046, 1033, 3082};
+    const QStringList english{"Portuguese (Brazil)", "English (United States)", "Spanish (Spain)"};
+    const QStringList german{"Portugiesisch (Brasilien)", "Englisch (Vereinigte Staaten)", "Spanisch (Spanien)"};
+    QTest::newRow("named in Portuguese") << QString::fromUtf8("Inglês (Estados Unidos)") << file << english << 1;
+    QTest::newRow("named in English") << "English (United States)" << file << german << 1;
+    QTest::newRow("named in its own language") << QString::fromUtf8("Español (España)") << file << english << 2;
+    QTest::newRow("Spanish named in Portuguese") << "Espanhol (Espanha)" << file << german << 2;
+    QTest::newRow("Portuguese by its own name") << QString::fromUtf8("Português (Brasil)") << file << english << 0;
+    QTest::newRow("other letter case") << QString::fromUtf8("INGLÊS (ESTADOS UNIDOS)") << file << english << 1;
+    QTest::newRow("as offered now, in a language the file lacks")
+        << "Englisch (Vereinigte Staaten)" << file << german << 1;
+    QTest::newRow("in a language neither offered now nor in the file")
+        << "Englisch (Vereinigte Staaten)" << file << english << -1;
+    QTest::newRow("in another language of the file")
+        << "Englisch (Vereinigte Staaten)" << QList<qint32>{1046, 1033, 1031} << english << 1;
+    QTest::newRow("a language the file does not hold") << "Japanese (Japan)" << file << english << -1;
+    QTest::newRow("no language at all") << "Klingon" << file << english << -1;
+    QTest::newRow("empty") << QString() << file << english << -1;
+    QTest::newRow("an id the system does not know, as offered")
+        << "<unknown>" << QList<qint32>{1046, 0x7777} << QStringList{"Portuguese (Brazil)", "<unknown>"} << 1;
+    QTest::newRow("first of two equal ids")
+        << "English (United States)" << QList<qint32>{1033, 1033} << QStringList{"x", "y"} << 0;
+  }
+  void savedNameSelectsItsLanguage() {
+    QFETCH(QString, saved);
+    QFETCH(QList<qint32>, ids);
+    QFETCH(QStringList, listed);
+    QFETCH(int, index);
+    QCOMPARE(sono::i18n::LcFindLanguageByName(saved, ids, listed), index);
   }
 
   void unknownIdIsTheBuiltinUnknownText() {

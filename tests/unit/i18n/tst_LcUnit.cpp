@@ -1,8 +1,10 @@
 // The language file and the current language: results and release rules of
-// LcSetLanguage, columns and code pages, the built-in string redirect.
+// LcSetLanguage, columns and code pages, the built-in string redirect, and
+// a file that changes while its language is current.
 
 #include "i18n/BuiltinStrings.h"
 #include "i18n/DialogTexts.h"
+#include "i18n/LcClassResource.h"
 #include "i18n/LcUnit.h"
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
@@ -250,6 +252,52 @@ class TestLcUnit : public QObject {
     QCOMPARE(LcSetLanguage(dir_.filePath("absent.lcf"), 3082), -1);
     QCOMPARE(dialogs::buttonText(dialogs::Yes), QStringLiteral("&Yes"));
     dialogs::setButtonTextProvider({});
+  }
+
+  // A language file replaced or cut short while its language is current
+  // (an update, a copy over the network) must not take the program down:
+  // the language goes on as it was read.
+  void fileChangedWhileCurrent_data() {
+    QTest::addColumn<int>("keep");  // bytes left in place; -1: overwritten with another file
+    QTest::newRow("truncated to nothing") << 0;
+    QTest::newRow("cut inside its resources") << 0x240;
+    QTest::newRow("overwritten in place by another file") << -1;
+  }
+  void fileChangedWhileCurrent() {
+    QFETCH(int, keep);
+    auto en = source(
+        "language 1033\n[strings]\n1005 = &Yes please\n1020 = Remove the record?\n"
+        "[TFrmTeste]\nlblMensagem-Caption = Message\n");
+    const QString path = compiled("changing.lcf", {source(kPortuguese), en});
+    QCOMPARE(LcSetLanguage(path, 1033), 1);
+    QFile file(path);
+    if (keep >= 0) {
+      QVERIFY(file.resize(keep));
+    } else {
+      auto other = source("language 1033\n[strings]\n1005 = Other\n");
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QVERIFY(file.write(lcfc::buildLanguageFile({other})) > 0);
+      file.close();
+    }
+    QCOMPARE(builtinString(SMsgDlgYes), QStringLiteral("&Yes please"));
+    QCOMPARE(builtinString(SDeleteRecordQuestion), QStringLiteral("Remove the record?"));
+    const auto entries = LcClassEntries(*LcCurrentLanguage(), QStringLiteral("TFrmTeste"));
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 1);
+    QCOMPARE(entries->first().Text, QStringLiteral("Message"));
+    // Read again, the file gives what it holds now.
+    QCOMPARE(LcSetLanguage(path, 1033), keep >= 0 ? -1 : 1);
+  }
+
+  void fileFarLargerThanALanguageFileIsRefused() {
+    const QString path = compiled("huge.lcf", {source(kPortuguese), source(kEnglish)});
+    QFile file(path);
+    QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1));  // sparse: a valid module followed by zeros
+    EnumLog log;
+    QCOMPARE(LcSetLanguage(path, 1033, logIds, &log), -1);
+    QVERIFY(log.ids.isEmpty());
+    QVERIFY(file.resize(qint64(64) * 1024 * 1024));
+    QCOMPARE(LcSetLanguage(path, 1033), 1);
   }
 
   void shippedLanguageFileOffersItsLanguages() {

@@ -1,0 +1,67 @@
+#include "app/JanelaPrincipal.h"
+
+#include "app/RegistroFalhas.h"
+#include "board/ComandosBotao.h"
+#include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
+#include "editors/U_Botao.h"
+#include "editors/U_Opcoes.h"
+#include "playback/U_TocarBotoes.h"
+
+namespace sono::app {
+
+namespace {
+
+// An integer of the configuration row; a null value, or no row, reads 0.
+int configuracao(TDM& dm, const char* campo) {
+  fb::FbDataset* t = dm.TB_Configuracao;
+  if (!t->active() || t->isEmpty() || t->fieldIndex(QLatin1String(campo)) < 0) return 0;
+  const fb::FbField f = t->fieldByName(QLatin1String(campo));
+  return f.isNull() ? 0 : f.asInteger();
+}
+
+// Every player takes the device and buffer count the configuration row
+// holds at the moment it starts (an edit not yet saved included).
+void seguirConfiguracao(TDM& dm, playback::TTocadorBotoes* tocador) {
+  auto ler = [&dm, tocador] {
+    tocador->setSaida(configuracao(dm, "CFG_PLACASONOPAINE"), configuracao(dm, "CFG_BUFFERSSONOPAINE"));
+  };
+  for (auto sinal : {&fb::FbDataSource::dataChanged, &fb::FbDataSource::scrolled, &fb::FbDataSource::stateChanged})
+    QObject::connect(dm.DS_Configuracao, sinal, tocador, ler);
+  ler();
+}
+
+}  // namespace
+
+std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& pasta) {
+  auto janela = std::make_unique<TFrmSonopaine>(dm, pasta);
+  board::TQuadroBotoes* quadro = janela->quadro();
+
+  auto* tocador =
+      new playback::TTocadorBotoes(*quadro, janela->controlesSequencia(), janela->pastaPrograma(), janela.get());
+  tocador->setObjectName(QStringLiteral("Tocador"));
+  QObject::connect(quadro, &board::TQuadroBotoes::botaoClicado, tocador,
+                   [tocador](widgets::TRSpeedButton* b) { tocador->BotaoClick(b); });
+  QObject::connect(quadro, &board::TQuadroBotoes::acaoExecutada, tocador,
+                   [tocador](QAction* a) { tocador->ActionExecute(a); });
+  QObject::connect(quadro, &board::TQuadroBotoes::montando, tocador, &playback::TTocadorBotoes::QuadroMontando);
+  QObject::connect(quadro, &board::TQuadroBotoes::montado, tocador, &playback::TTocadorBotoes::QuadroMontado);
+  QObject::connect(janela->BPlaySeq, &QAbstractButton::clicked, tocador, [tocador] { tocador->BPlaySeqClick(); });
+  QObject::connect(janela->BLimpaSeq, &QAbstractButton::clicked, tocador, [tocador] { tocador->BLimpaSeqClick(); });
+  seguirConfiguracao(dm, tocador);
+  janela->setTocador(tocador);
+  registrarFalhas(dm, *janela);
+
+  auto* comandos = new board::TComandosBotao(dm, *janela);
+  const QString pastaPrograma = janela->pastaPrograma();
+  comandos->setEditor([&dm, pastaPrograma, quadro](QWidget* parent, const QString& modo) {
+    auto editor = std::make_unique<TFrmBotoes>(
+        dm, pastaPrograma, [quadro] { quadro->MontarBotoes(); }, parent);
+    editor->Modo = modo;
+    return editor;
+  });
+  janela->setJanelaOpcoes([](QWidget* parent) { return std::make_unique<TFrmOpcoes>(parent); });
+  return janela;
+}
+
+}  // namespace sono::app

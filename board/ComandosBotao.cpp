@@ -1,0 +1,161 @@
+#include "board/ComandosBotao.h"
+
+#include <QDir>
+
+#include "board/U_Sonopaine.h"
+#include "data/DM_Sonopaine.h"
+#include "data/NovoBotao.h"
+#include "platform/firebird/FbDataset.h"
+#include "platform/firebird/FbTransaction.h"
+#include "platform/widgets/Dialogs.h"
+
+namespace sono::board {
+
+int LerPosicao(const QString& texto) {
+  bool ok = false;
+  const int p = texto.trimmed().toInt(&ok);
+  return ok ? p : 0;
+}
+
+TComandosBotao::TComandosBotao(TDM& dm, TFrmSonopaine& janela) : QObject(&janela), dm_(dm), janela_(janela) {
+  setObjectName(QStringLiteral("ComandosBotao"));
+  connect(janela.ExcluirBoto1, &QAction::triggered, this, &TComandosBotao::ExcluirBoto1Click);
+  connect(janela.AlterarBoto1, &QAction::triggered, this, &TComandosBotao::AlterarBoto1Click);
+  connect(janela.AlterarPosio1, &QAction::triggered, this, &TComandosBotao::AlterarPosio1Click);
+  connect(janela.AdicionarBoto1, &QAction::triggered, this, &TComandosBotao::AdicionarBoto1Click);
+  connect(janela.quadro(), &TQuadroBotoes::arquivosSoltos, this, [this](const QStringList& arquivos) {
+    try {
+      AdicionarArquivos(arquivos);
+    } catch (const std::exception& e) {
+      dialogs::showException(e, &janela_);
+    }
+  });
+  connect(janela.quadro(), &TQuadroBotoes::botaoSolto, this, [this](int de, int para) {
+    try {
+      MoverBotao(de, para + 1);
+    } catch (const std::exception& e) {
+      dialogs::showException(e, &janela_);
+    }
+  });
+}
+
+void TComandosBotao::setEditor(FabricaEditor f) { editor_ = std::move(f); }
+
+int TComandosBotao::indiceDoMenu() const {
+  widgets::TRSpeedButton* b = janela_.botaoDoMenu();
+  return b ? janela_.quadro()->indiceDe(b) : -1;
+}
+
+void TComandosBotao::ExcluirBoto1Click() {
+  const int i = indiceDoMenu();
+  if (i < 0) return;
+  dialogs::Request pergunta;
+  pergunta.kind = dialogs::Kind::Confirmation;
+  pergunta.caption = janela_.lblConfirmacao->text();
+  pergunta.text = janela_.lblDesejaRealmenteExcluirEsteBotao->text();
+  pergunta.buttons = dialogs::Yes | dialogs::No;
+  if (dialogs::ask(pergunta, &janela_).button != dialogs::Yes) return;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  q->setRecNo(i + 1);
+  q->deleteRecord();
+  janela_.quadro()->MontarBotoes();
+}
+
+void TComandosBotao::AlterarBoto1Click() {
+  const int i = indiceDoMenu();
+  if (i < 0 || !editor_) return;
+  std::unique_ptr<QDialog> editor = editor_(&janela_, QStringLiteral("Alterar"));
+  if (!editor) return;
+  dm_.Q_Sonopaine->setRecNo(i + 1);
+  editor->exec();
+}
+
+void TComandosBotao::AdicionarBoto1Click() {
+  if (!editor_) return;
+  std::unique_ptr<QDialog> editor = editor_(&janela_, QStringLiteral("Inserir"));
+  if (editor) editor->exec();
+}
+
+void TComandosBotao::AlterarPosio1Click() {
+  const int i = indiceDoMenu();
+  if (i < 0) return;
+  QString resposta;
+  if (!dialogs::inputQuery(QStringLiteral("Kyrel Sonopaine"), janela_.lblDigiteNovaPosicaoBotao->text(), resposta))
+    return;
+  if (resposta.isEmpty()) return;
+  const int lugar = LerPosicao(resposta);
+  if (lugar <= 0) {
+    dialogs::showMessage(janela_.lblPosicaoInformadaInvalida->text());
+    return;
+  }
+  MoverBotao(i, lugar);
+}
+
+void TComandosBotao::MoverBotao(int indice, int lugar) {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (indice < 0 || indice >= q->recordCount() || lugar < 1) return;
+  q->setRecNo(indice + 1);
+  const int perfil = q->fieldByName(QStringLiteral("PBO_CODIGO")).asInteger();
+  fb::FbTransaction* tra = q->transaction();
+
+  // The procedures work on order numbers, which are board places only while
+  // they run 1 … n: the profile is numbered so first, and the button lands
+  // where the operator typed, gaps or not.
+  dm_.SP_ReordenarSonopaine.setParam(QStringLiteral("PERFIL"), fb::FbValue(perfil));
+  dm_.SP_ReordenarSonopaine.execProc();
+  const int atual = indice + 1;
+  const int alvo = lugar > atual ? lugar + 1 : lugar;
+
+  dm_.SP_AlteraOrdemSonopaine.setParam(QStringLiteral("ORDEM"), fb::FbValue(alvo));
+  dm_.SP_AlteraOrdemSonopaine.setParam(QStringLiteral("PERFIL"), fb::FbValue(perfil));
+  dm_.SP_AlteraOrdemSonopaine.execProc();
+  q->edit();
+  q->fieldByName(QStringLiteral("BT_ORDEM")).setInteger(alvo);
+  q->post();
+  q->applyUpdates();
+  tra->commitRetaining();
+  dm_.SP_ReordenarSonopaine.execProc();
+  tra->commitRetaining();
+
+  q->close();
+  q->open();
+  janela_.quadro()->MontarBotoes();
+}
+
+}  // namespace sono::board
+
+namespace sono::board {
+
+void TComandosBotao::AdicionarArquivos(const QStringList& arquivos) {
+  fb::FbDataset* perfis = dm_.Q_PerfilBotoes;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  // Without a current profile there is nowhere to put a button.
+  if (arquivos.isEmpty() || !perfis->active() || perfis->isEmpty() || !q->active()) return;
+  const fb::FbValue perfil = perfis->fieldByName(QStringLiteral("PBO_CODIGO")).value();
+  const QString icone = data::arquivoIconePadrao(janela_.pastaPrograma());
+  const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
+  try {
+    for (const QString& arquivo : arquivos) {
+      q->append();
+      const QString caminho = QDir::toNativeSeparators(arquivo);
+      q->fieldByName(QStringLiteral("BT_ARQUIVO"))
+          .setString(modoIrmao ? data::copiarParaKyrelPlay(dm_, caminho) : caminho);
+      q->fieldByName(QStringLiteral("BT_DESCRICAO")).setString(data::descricaoDoArquivo(arquivo));
+      q->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
+      q->fieldByName(QStringLiteral("BT_TIPO")).setString(QStringLiteral("E"));
+      q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).setString(icone);
+      q->fieldByName(QStringLiteral("BT_INDEXICONE")).setInteger(data::kIndiceIconePadrao);
+      q->fieldByName(QStringLiteral("PBO_CODIGO")).setValue(perfil);
+      q->post();
+    }
+  } catch (...) {
+    // What was saved stays; the button being made is dropped.
+    q->cancel();
+    if (q->updatesPending()) q->cancelUpdates();
+    janela_.quadro()->MontarBotoes();
+    throw;
+  }
+  janela_.quadro()->MontarBotoes();
+}
+
+}  // namespace sono::board

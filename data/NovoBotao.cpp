@@ -1,0 +1,47 @@
+#include "data/NovoBotao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/DM_Sonopaine.h"
+#include "platform/files/NetworkPath.h"
+
+namespace sono::data {
+
+QString arquivoIconePadrao(const QString& pastaPrograma) {
+  return QDir(pastaPrograma).filePath(QStringLiteral("icones.dll"));
+}
+
+QString descricaoDoArquivo(const QString& caminho) {
+  QString nome = caminho;
+  nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  nome = nome.section(QLatin1Char('/'), -1);
+  return nome.size() > 4 ? nome.left(nome.size() - 4) : QString();
+}
+
+QString copiarParaKyrelPlay(const TDM& dm, const QString& arquivo) {
+  QString nome = arquivo;
+  nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  nome = nome.section(QLatin1Char('/'), -1);
+  if (nome.isEmpty()) return arquivo;
+  const QString destino = dm.CaminhoBotoesKyrelPlay + nome;
+  // The folder may be a share of the sibling product's server, reached here
+  // where it is mounted.
+  const QString origemLocal = files::localPath(arquivo);
+  const QString destinoLocal = files::localPath(destino);
+  if (origemLocal.isEmpty() || destinoLocal.isEmpty() || !QFileInfo(origemLocal).isFile()) return arquivo;
+  // Saved again: the file already is the copy (replacing it would lose it).
+  if (QFileInfo(origemLocal).canonicalFilePath() == QFileInfo(destinoLocal).canonicalFilePath()) return destino;
+  const QString temporario = destinoLocal + QStringLiteral(".sono-copia");
+  QFile::remove(temporario);
+  if (!QFile::copy(origemLocal, temporario)) return arquivo;
+  QFile::remove(destinoLocal);
+  if (!QFile::rename(temporario, destinoLocal)) {
+    QFile::remove(temporario);
+    return arquivo;
+  }
+  return destino;
+}
+
+}  // namespace sono::data

@@ -1,0 +1,269 @@
+#include "editors/U_Botao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include "data/DM_Sonopaine.h"
+#include "data/NovoBotao.h"
+#include "i18n/LcTranslate.h"
+#include "platform/firebird/FbStatement.h"
+#include "platform/pe/IconFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/FileLookup.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/SilentAbort.h"
+
+using namespace sono;
+using widgets::TDBAction;
+
+namespace {
+
+// Where the icon is drawn on the window, inside its frame.
+constexpr QPoint kPontoIcone(18, 22);
+
+QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto, const QRect& r) {
+  auto* l = new QLabel(texto, parent);
+  l->setObjectName(QLatin1String(nome));
+  l->setGeometry(r);
+  return l;
+}
+
+}  // namespace
+
+TFrmBotoes::TFrmBotoes(TDM& dm, const QString& pastaPrograma, std::function<void()> montarBotoes, QWidget* parent)
+    : QDialog(parent), dm_(dm), pasta_(pastaPrograma), montarBotoes_(std::move(montarBotoes)) {
+  setObjectName(QStringLiteral("FrmBotoes"));
+  setWindowTitle(QStringLiteral("Propriedades do Botão"));
+  setModal(true);
+  montarJanela();
+}
+
+void TFrmBotoes::montarJanela() {
+  setFixedSize(353, 279);
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameShape(QFrame::Box);
+  Bevel1->setFrameShadow(QFrame::Sunken);
+  Bevel1->setGeometry(8, 12, 50, 50);
+  BAlteraIcone = new QPushButton(QStringLiteral("Alterar ícone"), this);
+  BAlteraIcone->setObjectName(QStringLiteral("BAlteraIcone"));
+  BAlteraIcone->setGeometry(66, 24, 100, 25);
+  DBCheckBox1 = new widgets::TDBCheckBox(this);
+  DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
+  DBCheckBox1->setText(QStringLiteral("Ativar repetição"));
+  DBCheckBox1->setGeometry(186, 28, 150, 17);
+  DBCheckBox1->setValueChecked(QStringLiteral("S"));
+  DBCheckBox1->setValueUnchecked(QStringLiteral("N"));
+
+  Label3 = rotulo(this, "Label3", QStringLiteral("Arquivo de áudio: "), QRect(8, 72, 330, 14));
+  DBEdit2 = new widgets::TDBEdit(this);
+  DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+  DBEdit2->setGeometry(8, 88, 304, 22);
+  BitBtn1 = new QPushButton(QStringLiteral("..."), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn1->setGeometry(316, 87, 29, 24);
+  Label1 = rotulo(this, "Label1", QStringLiteral("Descrição do botão: "), QRect(8, 120, 330, 14));
+  DBEdit1 = new widgets::TDBEdit(this);
+  DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+  DBEdit1->setGeometry(8, 136, 337, 22);
+  Label4 = rotulo(this, "Label4", QStringLiteral("Tecla de Atalho: "), QRect(8, 168, 330, 14));
+  EdHotKey = new widgets::THotKeyEdit(this);
+  EdHotKey->setObjectName(QStringLiteral("EdHotKey"));
+  EdHotKey->setGeometry(8, 184, 160, 22);
+
+  BNovo = new widgets::TDBBitBtn(TDBAction::Append, this);
+  BNovo->setObjectName(QStringLiteral("BNovo"));
+  BNovo->setText(QStringLiteral("&Novo"));
+  BNovo->setGeometry(105, 240, 75, 27);
+  BGravar = new widgets::TDBBitBtn(TDBAction::Post, this);
+  BGravar->setObjectName(QStringLiteral("BGravar"));
+  BGravar->setText(QStringLiteral("&Gravar"));
+  BGravar->setGeometry(186, 240, 75, 27);
+  BFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+  BFechar->setObjectName(QStringLiteral("BFechar"));
+  BFechar->setGeometry(267, 240, 75, 27);
+  for (QPushButton* b : {static_cast<QPushButton*>(BNovo), static_cast<QPushButton*>(BGravar), BFechar})
+    b->setAutoDefault(false);
+
+  lblATeclaAtalho = rotulo(this, "lblATeclaAtalho", QStringLiteral("A tecla de atalho"), QRect());
+  lblJaEstaSendoUtilizadaNestePerfil = rotulo(this, "lblJaEstaSendoUtilizadaNestePerfil",
+                                              QStringLiteral("já está sendo utilizada neste perfil!"), QRect());
+  lblATeclaAtalho->hide();
+  lblJaEstaSendoUtilizadaNestePerfil->hide();
+
+  fb::FbDataSource* ds = dm_.DS_Sonopaine;
+  DBCheckBox1->setDataSource(ds, QStringLiteral("BT_LOOP"));
+  DBEdit2->setDataSource(ds, QStringLiteral("BT_ARQUIVO"));
+  DBEdit1->setDataSource(ds, QStringLiteral("BT_DESCRICAO"));
+  BNovo->db().setDataSource(ds);
+  BGravar->db().setDataSource(ds);
+  BNovo->db().afterAction = [this](bool& erro) { BNovoAfterAction(erro); };
+  BGravar->db().beforeAction = [this](bool& feito) { BGravarBeforeAction(feito); };
+  BGravar->db().afterAction = [this](bool& erro) { BGravarAfterAction(erro); };
+  connect(BitBtn1, &QPushButton::clicked, this, &TFrmBotoes::BitBtn1Click);
+  connect(BAlteraIcone, &QPushButton::clicked, this, &TFrmBotoes::BAlteraIconeClick);
+  connect(BFechar, &QPushButton::clicked, this, &QDialog::reject);
+  setTabOrder(DBEdit2, BitBtn1);
+  setTabOrder(BitBtn1, DBEdit1);
+  setTabOrder(DBEdit1, EdHotKey);
+  setTabOrder(EdHotKey, DBCheckBox1);
+}
+
+void TFrmBotoes::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  FormShow();
+  if (ativada_) return;
+  ativada_ = true;
+  // Activation: once the window is up, as the operator sees it.
+  FormActivate();
+}
+
+void TFrmBotoes::FormShow() { i18n::LcTranslateComponent(this); }
+
+void TFrmBotoes::FormActivate() {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (Modo == QLatin1String("Inserir")) {
+    BNovo->click();
+  } else if (Modo == QLatin1String("Alterar")) {
+    try {
+      q->edit();
+      MostrarIcone(q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).asString(),
+                   q->fieldByName(QStringLiteral("BT_INDEXICONE")).asInteger());
+    } catch (const std::exception& e) {
+      dialogs::showException(e, this);
+    }
+  }
+  if (q->active() && q->fieldIndex(QStringLiteral("BT_ATALHO")) >= 0) {
+    const QString atalho = q->fieldByName(QStringLiteral("BT_ATALHO")).asString();
+    if (!atalho.isEmpty()) EdHotKey->setHotKeyText(atalho);
+  }
+}
+
+void TFrmBotoes::BNovoAfterAction(bool& erro) {
+  // A row that could not be started has nothing to fill.
+  if (erro) return;
+  dm_.Q_Sonopaine->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
+  EdHotKey->setHotKey(QKeyCombination(Qt::Key_unknown));
+  MostrarIcone(data::arquivoIconePadrao(pasta_), data::kIndiceIconePadrao);
+  BitBtn1->setFocus();
+}
+
+QString TFrmBotoes::pastaEfeitos() const {
+  const QString efeitos = text::findCaseInsensitive(pasta_, QStringLiteral("Efeitos"));
+  return QFileInfo(efeitos).isDir() ? efeitos : pasta_;
+}
+
+void TFrmBotoes::BitBtn1Click() {
+  // File names tell case apart here: the filter takes both spellings.
+  const QString arquivo = dialogs::openFileName(
+      QString(), QStringLiteral("MP3 (*.mp3 *.MP3 *.Mp3);;WAV (*.wav *.WAV *.Wav)"), pastaEfeitos());
+  if (arquivo.isEmpty()) return;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  q->edit();
+  q->fieldByName(QStringLiteral("BT_ARQUIVO")).setString(QDir::toNativeSeparators(arquivo));
+  q->fieldByName(QStringLiteral("BT_DESCRICAO")).setString(data::descricaoDoArquivo(arquivo));
+}
+
+void TFrmBotoes::BAlteraIconeClick() {
+  QString arquivo = text::findCaseInsensitive(pasta_, QStringLiteral("Icones.dll"));
+  int indice = indiceIcone_;
+  if (!dialogs::chooseIcon(arquivo, indice, this)) return;
+  if (indice != -1) MostrarIcone(arquivo, indice);
+}
+
+void TFrmBotoes::MostrarIcone(const QString& arquivo, int indice) {
+  arquivoIcone_ = arquivo;
+  indiceIcone_ = indice;
+  const QImage img = arquivo.isEmpty()
+                         ? QImage()
+                         : pe::extractIcon(text::resolveInstallationPath(arquivo, pasta_), indice, pe::kLargeIconSize);
+  if (img.isNull()) return;
+  imagem_ = img;
+  repaint();
+}
+
+void TFrmBotoes::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  if (imagem_.isNull()) return;
+  QPainter p(this);
+  p.drawImage(kPontoIcone, imagem_);
+}
+
+void TFrmBotoes::BGravarBeforeAction(bool&) {
+  conflito_ = false;
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  q->edit();
+  q->fieldByName(QStringLiteral("BT_TIPO")).setString(QStringLiteral("E"));
+  if (!DBCheckBox1->isChecked()) q->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
+  q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).setString(arquivoIcone_);
+  q->fieldByName(QStringLiteral("BT_INDEXICONE")).setInteger(indiceIcone_);
+  q->fieldByName(QStringLiteral("PBO_CODIGO"))
+      .setValue(dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_CODIGO")).value());
+  const QString atalho = EdHotKey->hotKeyText();
+  q->fieldByName(QStringLiteral("BT_ATALHO")).setString(atalho);
+  if (dm_.ConectaKyrelPlay == QLatin1String("S")) {
+    fb::FbField arquivo = q->fieldByName(QStringLiteral("BT_ARQUIVO"));
+    arquivo.setString(data::copiarParaKyrelPlay(dm_, arquivo.asString()));
+  }
+  if (AtalhoEmUso(atalho)) {
+    dialogs::showMessage(lblATeclaAtalho->text() + QStringLiteral(" \"") + atalho + QStringLiteral("\" ") +
+                         lblJaEstaSendoUtilizadaNestePerfil->text());
+    conflito_ = true;
+    throw EAbort();
+  }
+}
+
+void TFrmBotoes::BGravarAfterAction(bool& erro) {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (conflito_ || erro) {
+    // Refused (the hotkey, or the database): the row goes back into edit
+    // with everything typed, and the operator corrects it here.
+    try {
+      if (q->active()) q->edit();
+    } catch (const std::exception&) {
+      // The database is gone; its own message follows.
+    }
+    if (conflito_) EdHotKey->setFocus();
+    return;
+  }
+  accept();
+  if (montarBotoes_) montarBotoes_();
+}
+
+bool TFrmBotoes::AtalhoEmUso(const QString& atalho) {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  fb::FbStatement st(*q->database(), *q->transaction(),
+                     "Select BT_Atalho from TB_Sonopaine where BT_Atalho = :Atalho and PBO_Codigo = :Perfil and "
+                     "BT_Codigo <> :Codigo");
+  st.setParam(QStringLiteral("Atalho"), fb::FbValue(text::toAnsi(atalho, q->codePage())));
+  st.setParam(QStringLiteral("Perfil"), dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_CODIGO")).value());
+  st.setParam(QStringLiteral("Codigo"), fb::FbValue(q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger()));
+  st.execute();
+  return !st.rows().isEmpty();
+}
+
+void TFrmBotoes::FormClose() {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (!q->active()) return;
+  try {
+    q->cancel();
+    // A save the database refused leaves its change waiting in the
+    // dataset; closing without saving drops it too.
+    if (q->updatesPending()) q->cancelUpdates();
+  } catch (const std::exception& e) {
+    qWarning("Closing the button editor: %s", e.what());
+  }
+}
+
+void TFrmBotoes::done(int r) {
+  if (!fechando_) {
+    fechando_ = true;
+    FormClose();
+  }
+  QDialog::done(r);
+}

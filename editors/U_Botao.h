@@ -1,0 +1,87 @@
+#pragma once
+// The button editor, "Propriedades do Botão": the audio file, description,
+// loop flag, hotkey and icon of one button of the current profile. It keeps
+// no copy of the row: it works on the current row of the data module's
+// button dataset, a new one ("Inserir") or the one the board's command has
+// moved to ("Alterar"). A save closes it and has the board rebuilt; a save
+// refused (hotkey in use, or by the database) keeps it open with everything
+// typed.
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <functional>
+
+#include "platform/widgets/DBButton.h"
+#include "platform/widgets/DBCheckBox.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/HotKeyEdit.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class TDM;
+
+class TFrmBotoes : public QDialog {
+  Q_OBJECT
+ public:
+  // `pastaPrograma` is the installation folder (icon library, Efeitos);
+  // `montarBotoes` rebuilds the main window's board.
+  TFrmBotoes(TDM& dm, const QString& pastaPrograma, std::function<void()> montarBotoes, QWidget* parent = nullptr);
+
+  // "Inserir" or "Alterar"; set before the window is shown.
+  QString Modo;
+
+  void FormShow();
+  void FormActivate();
+  void BNovoAfterAction(bool& erro);
+  void BitBtn1Click();
+  void BAlteraIconeClick();
+  void MostrarIcone(const QString& arquivo, int indice);
+  void BGravarBeforeAction(bool& feito);
+  void BGravarAfterAction(bool& erro);
+  bool AtalhoEmUso(const QString& atalho);
+  void FormClose();
+
+  // The window's icon file and index, saved with the row.
+  const QString& arquivoIcone() const { return arquivoIcone_; }
+  int indiceIcone() const { return indiceIcone_; }
+  // The icon drawn in the frame; null when none.
+  const QImage& icone() const { return imagem_; }
+  bool conflito() const { return conflito_; }
+
+  QFrame* Bevel1;
+  QPushButton* BAlteraIcone;
+  sono::widgets::TDBCheckBox* DBCheckBox1;
+  QLabel* Label3;
+  sono::widgets::TDBEdit* DBEdit2;
+  QPushButton* BitBtn1;
+  QLabel* Label1;
+  sono::widgets::TDBEdit* DBEdit1;
+  QLabel* Label4;
+  sono::widgets::THotKeyEdit* EdHotKey;
+  sono::widgets::TDBBitBtn* BNovo;
+  sono::widgets::TDBBitBtn* BGravar;
+  QPushButton* BFechar;
+  QLabel* lblATeclaAtalho;
+  QLabel* lblJaEstaSendoUtilizadaNestePerfil;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void done(int r) override;
+
+ private:
+  void montarJanela();
+  QString pastaEfeitos() const;
+
+  TDM& dm_;
+  QString pasta_;
+  std::function<void()> montarBotoes_;
+  QString arquivoIcone_;
+  int indiceIcone_ = 0;
+  bool conflito_ = false;
+  QImage imagem_;
+  bool ativada_ = false;
+  bool fechando_ = false;
+};

@@ -1,0 +1,243 @@
+#include "platform/audio/AudioEngine.h"
+
+#include <portaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/audio/PortAudioHost.h"
+#include "platform/audio/RealtimePriority.h"
+
+namespace sono::audio {
+
+namespace {
+
+// A mixer of a device no longer in use, without voices, is closed after
+// this long (it would otherwise hold a device another program may want).
+constexpr std::int64_t kIdleCloseNs = 10LL * 60 * 1000000000;
+
+void shutDownAtExit() { AudioEngine::instance().shutDown(); }
+
+}  // namespace
+
+AudioEngine& AudioEngine::instance() {
+  // Kept until the process ends: a callback may run until the very end.
+  static AudioEngine* engine = new AudioEngine;
+  return *engine;
+}
+
+AudioEngine::AudioEngine() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+std::shared_ptr<DeviceMixer> AudioEngine::mixer(int deviceId, QString& error) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto held = host::lock();
+  const int device = portAudioDevice(deviceId);
+  if (device == paNoDevice) {
+    error = QStringLiteral("no output device %1").arg(deviceId);
+    return nullptr;
+  }
+  hotDevice_ = deviceId;
+  auto it = mixers_.find(device);
+  if (it != mixers_.end() && !it->second->streamEnded()) return it->second;
+  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error);
+  if (!opened) return nullptr;
+  std::shared_ptr<DeviceMixer> m(std::move(opened));
+  mixers_[device] = m;
+  return m;
+}
+
+void AudioEngine::ensureUi() {
+  if (ui_) return;
+  ui_ = new QObject;  // lives as long as the engine
+  auto* notifier = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, ui_);
+  QObject::connect(notifier, &QSocketNotifier::activated, ui_, [this] { onWake(); });
+  sweeper_ = new QTimer(ui_);
+  sweeper_->setInterval(10);
+  QObject::connect(sweeper_, &QTimer::timeout, ui_, [this] { sweepGraveyard(); });
+  auto* idle = new QTimer(ui_);
+  idle->setInterval(30000);
+  QObject::connect(idle, &QTimer::timeout, ui_, [this] { closeIdleMixers(); });
+  idle->start();
+  qAddPostRoutine(shutDownAtExit);
+}
+
+void AudioEngine::submit(const std::shared_ptr<DeviceMixer>& mixer, const std::shared_ptr<Voice>& voice) {
+  ensureUi();
+  held_[voice.get()] = {voice, mixer->paDevice()};
+  idleSinceNs_.erase(mixer->paDevice());
+  // The callback thread exists by now; its priority is raised from here,
+  // off the callback, where a round trip to rtkit may be waited for.
+  const pid_t tid = mixer->callbackThread();
+  if (tid != 0 && mixer->claimCallbackRaise()) {
+    std::thread([tid] { raiseThreadPriority(tid, kCallbackPriority); }).detach();
+  }
+  mixer->submit(voice.get());
+}
+
+void AudioEngine::discard(const std::shared_ptr<Voice>& voice) {
+  ensureUi();
+  bury(voice);
+}
+
+std::shared_ptr<Voice> AudioEngine::takeHeld(Voice* v) {
+  auto it = held_.find(v);
+  if (it == held_.end()) return nullptr;
+  std::shared_ptr<Voice> voice = std::move(it->second.voice);
+  const int device = it->second.paDevice;
+  held_.erase(it);
+  bool used = false;
+  for (const auto& [k, h] : held_) used |= h.paDevice == device;
+  if (!used) idleSinceNs_[device] = monotonicNs();
+  return voice;
+}
+
+// UI thread, from the event loop: voices the callbacks have let go, and
+// streams that ended by themselves.
+void AudioEngine::onWake() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+  std::vector<std::shared_ptr<DeviceMixer>> mixers;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (const auto& [device, m] : mixers_) mixers.push_back(m);
+  }
+  std::vector<std::shared_ptr<Voice>> ended;
+  auto collect = [&](Voice* chain) {
+    for (Voice* v = chain; v;) {
+      Voice* next = v->queueNext;
+      if (std::shared_ptr<Voice> voice = takeHeld(v)) ended.push_back(std::move(voice));
+      v = next;
+    }
+  };
+  for (const auto& m : mixers) {
+    collect(m->takeRetired());
+    if (m->streamEnded() && !m->isClosed()) {
+      // The device went away: its voices end as at an end of play.
+      {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        auto held = host::lock();
+        auto it = mixers_.find(m->paDevice());
+        if (it != mixers_.end() && it->second == m) mixers_.erase(it);
+        collect(m->close(VoiceEnd::DeviceLost));
+      }
+      idleSinceNs_.erase(m->paDevice());
+    }
+  }
+  for (const auto& v : ended) bury(v);
+  // The outputs learn of it last: their handlers may start new voices.
+  for (const auto& v : ended)
+    if (v->onRetired) {
+      const std::function<void()> handler = v->onRetired;
+      handler();
+    }
+}
+
+void AudioEngine::bury(const std::shared_ptr<Voice>& voice) {
+  voice->quitFeeder();
+  graveyard_.push_back(voice);
+  sweepGraveyard();
+  if (!graveyard_.empty() && !sweeper_->isActive()) sweeper_->start();
+}
+
+// Frees the voices whose feeder has ended (joining it is then immediate);
+// a feeder caught in a slow read is waited for by the timer, not the UI.
+void AudioEngine::sweepGraveyard() {
+  for (auto it = graveyard_.begin(); it != graveyard_.end();) {
+    if ((*it)->feederExited()) {
+      (*it)->joinFeeder();
+      it = graveyard_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (graveyard_.empty() && sweeper_) sweeper_->stop();
+}
+
+void AudioEngine::closeIdleMixers() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto held = host::lock();
+  const int hot = hotDevice_ >= -1 ? portAudioDevice(hotDevice_) : paNoDevice;
+  const std::int64_t now = monotonicNs();
+  for (auto it = mixers_.begin(); it != mixers_.end();) {
+    auto idle = idleSinceNs_.find(it->first);
+    if (it->first != hot && idle != idleSinceNs_.end() && now - idle->second > kIdleCloseNs) {
+      it->second->close(VoiceEnd::Stopped);
+      idleSinceNs_.erase(idle);
+      it = mixers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void AudioEngine::startWarmer(int deviceId) {
+  std::lock_guard<std::mutex> lock(warmMutex_);
+  // Runs on a thread of its own at start-up: PortAudio's set-up (it probes
+  // every host API and device) and the opening of the device's stream.
+  warmers_.emplace_back([this, deviceId] {
+    QString error;
+    mixer(deviceId, error);
+  });
+}
+
+void AudioEngine::joinWarmers() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(warmMutex_);
+    threads.swap(warmers_);
+  }
+  for (auto& t : threads)
+    if (t.joinable()) t.join();
+}
+
+void AudioEngine::warmUp(int deviceId) {
+  if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) ensureUi();
+  startWarmer(deviceId);
+}
+
+std::vector<OutputDevice> AudioEngine::rescan() {
+  joinWarmers();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto held = host::lock();
+  if (held_.empty()) {
+    for (auto& [device, m] : mixers_) m->close(VoiceEnd::Stopped);
+    mixers_.clear();
+    idleSinceNs_.clear();
+    host::reinitialize(held);
+  }
+  std::vector<OutputDevice> list;
+  list.push_back({-1, outputDeviceName(-1)});
+  for (int i = 0; i < outputDeviceCount(); ++i) list.push_back({i, outputDeviceName(i)});
+  if (mixers_.empty() && hotDevice_ >= -1) startWarmer(hotDevice_);
+  return list;
+}
+
+bool AudioEngine::figures(int deviceId, MixerFigures& figures) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = mixers_.find(portAudioDevice(deviceId));
+  if (it == mixers_.end()) return false;
+  figures = it->second->figures();
+  return true;
+}
+
+void AudioEngine::shutDown() {
+  joinWarmers();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto held = host::lock();
+  // The voices stay where they are: the process is ending.
+  for (auto& [device, m] : mixers_) m->close(VoiceEnd::Stopped);
+  mixers_.clear();
+}
+
+void warmUp(int deviceId) { AudioEngine::instance().warmUp(deviceId); }
+
+std::vector<OutputDevice> rescanOutputDevices() { return AudioEngine::instance().rescan(); }
+
+bool mixerFigures(int deviceId, MixerFigures& figures) { return AudioEngine::instance().figures(deviceId, figures); }
+
+}  // namespace sono::audio

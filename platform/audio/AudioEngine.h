@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/Voice.h"
+
+class QObject;
+class QTimer;
+
+namespace sono::audio {
+
+// The mixers of the devices in use and the voices they hold. Mixers are
+// opened on first use (a press, or the warm-up) and kept while their device
+// is the one in use; a mixer left without voices on another device is
+// closed after a while, and one whose device went away is closed at once,
+// its voices ended as at an end of play.
+//
+// The engine owns every voice the callback may touch: a voice handed to a
+// mixer is held here until the callback has let go of it (it comes back
+// through the mixer's retired stack, announced on an eventfd), then until
+// its feeder thread has ended; only then is it freed, on the UI thread.
+class AudioEngine {
+ public:
+  static AudioEngine& instance();
+
+  // The mixer of a device number, opened if need be; null with `error`
+  // set when the device is missing or cannot be opened. UI or warm-up
+  // thread.
+  std::shared_ptr<DeviceMixer> mixer(int deviceId, QString& error);
+  // UI thread: hands a primed voice with a running feeder to its mixer.
+  void submit(const std::shared_ptr<DeviceMixer>& mixer, const std::shared_ptr<Voice>& voice);
+  // UI thread: drops a voice that never reached a mixer.
+  void discard(const std::shared_ptr<Voice>& voice);
+
+  void warmUp(int deviceId);
+  std::vector<OutputDevice> rescan();
+  bool figures(int deviceId, MixerFigures& figures);
+  // Stops every stream (at the application's end).
+  void shutDown();
+
+ private:
+  AudioEngine();
+  void ensureUi();
+  void onWake();
+  void bury(const std::shared_ptr<Voice>& voice);
+  void sweepGraveyard();
+  void closeIdleMixers();
+  std::shared_ptr<Voice> takeHeld(Voice* v);
+  void startWarmer(int deviceId);
+  void joinWarmers();
+
+  std::recursive_mutex mutex_;                          // the mixers (UI and warm-up threads)
+  std::map<int, std::shared_ptr<DeviceMixer>> mixers_;  // by PortAudio device
+  int hotDevice_ = -2;                                  // the device number last asked for
+  std::mutex warmMutex_;                                // the warm-up threads
+  std::vector<std::thread> warmers_;
+  int wakeFd_ = -1;
+
+  // UI thread only.
+  QObject* ui_ = nullptr;
+  QTimer* sweeper_ = nullptr;
+  struct Held {
+    std::shared_ptr<Voice> voice;
+    int paDevice = -1;
+  };
+  std::unordered_map<Voice*, Held> held_;
+  std::map<int, std::int64_t> idleSinceNs_;
+  std::vector<std::shared_ptr<Voice>> graveyard_;
+};
+
+}  // namespace sono::audio

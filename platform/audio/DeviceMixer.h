@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/Limiter.h"
+#include "platform/audio/Voice.h"
+
+struct PaStreamCallbackTimeInfo;
+
+namespace sono::audio {
+
+// Figures of one device's mixer, for the benchmarks and the tests.
+struct MixerFigures {
+  int sampleRate = 0;
+  int channels = 0;
+  int periodFrames = 0;               // frames the callback mixes at a time
+  double outputLatency = 0.0;         // seconds, as the device reports it
+  std::int64_t callbacks = 0;         // periods mixed so far
+  std::int64_t deviceUnderflows = 0;  // periods the device ran dry
+  int voices = 0;                     // voices in the mix at the last period
+};
+
+// One PortAudio callback stream on one output device, mixing every voice
+// that plays there. Opened and closed on the UI thread (or the warm-up
+// thread, under the audio host's lock); voices reach the callback and
+// leave it through lock-free stacks, so the callback never waits.
+class DeviceMixer {
+ public:
+  // Opens and starts the stream on PortAudio device `paDevice`; null with
+  // `error` set when the device cannot be opened. `wakeFd` is written when
+  // voices leave the mix or the stream ends by itself.
+  static std::unique_ptr<DeviceMixer> open(int paDevice, int wakeFd, QString& error);
+  ~DeviceMixer();
+  DeviceMixer(const DeviceMixer&) = delete;
+  DeviceMixer& operator=(const DeviceMixer&) = delete;
+
+  int paDevice() const { return paDevice_; }
+  MixFormat format() const { return format_; }
+  int periodFrames() const { return periodFrames_; }
+  double outputLatency() const { return latency_; }
+  std::int64_t latencyFrames() const { return std::int64_t(latency_ * format_.sampleRate); }
+  MixerFigures figures() const;
+
+  // UI thread: hands a voice to the callback.
+  void submit(Voice* voice);
+  // UI thread: the voices the callback has let go since the last call
+  // (a chain through queueNext).
+  Voice* takeRetired();
+  // Whether the stream has ended by itself (the device went away).
+  bool streamEnded() const { return ended_.load(std::memory_order_acquire); }
+  // UI thread: stops the stream; then hands back, ended as DeviceLost or
+  // Stopped, the voices it still held (a chain through queueNext).
+  Voice* close(VoiceEnd why);
+  bool isClosed() const { return stream_ == nullptr; }
+
+  // The thread that runs the callback (0 until it first ran), so that its
+  // priority can be raised by someone allowed to wait.
+  pid_t callbackThread() const { return callbackTid_.load(std::memory_order_acquire); }
+  bool claimCallbackRaise() { return !callbackRaised_.exchange(true); }
+
+ private:
+  DeviceMixer() = default;
+  static int callback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+                      unsigned long statusFlags, void* self);
+  static void streamFinished(void* self);
+  int process(float* out, unsigned long frames, double dacDelay, unsigned long statusFlags);
+  void retire(Voice* voice);
+
+  void* stream_ = nullptr;  // PaStream
+  int paDevice_ = -1;
+  int wakeFd_ = -1;
+  MixFormat format_;
+  int periodFrames_ = 0;
+  double latency_ = 0.0;
+  Limiter limiter_;
+
+  std::atomic<Voice*> incoming_{nullptr};
+  std::atomic<Voice*> retired_{nullptr};
+  Voice* active_ = nullptr;  // callback only (and close, after the stream stopped)
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> closing_{false};
+  std::atomic<std::int64_t> callbacks_{0};
+  std::atomic<std::int64_t> underflows_{0};
+  std::atomic<int> voices_{0};
+  std::atomic<pid_t> callbackTid_{0};
+  std::atomic<bool> callbackRaised_{false};
+};
+
+}  // namespace sono::audio
+
+// Test builds may define this to watch every callback (1 entering, 0
+// leaving), e.g. to count allocations made inside it.
+extern "C" __attribute__((weak)) void sonoAudioCallbackProbe(int entering);

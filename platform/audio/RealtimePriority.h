@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+namespace sono::audio {
+
+// What a thread got when it asked to run ahead of ordinary work.
+enum class ThreadPriority {
+  Realtime,  // round-robin real-time scheduling
+  Raised,    // a raised ordinary priority (nice)
+  Ordinary,  // nothing was granted
+};
+
+// Raises the calling feeder thread to a low real-time priority where the
+// system grants it: directly (RLIMIT_RTPRIO or the capability to), else
+// through rtkit over the system bus as desktop audio programs do, else a
+// raised nice level. When no real-time scheduling is granted a single line
+// says so, once per process.
+ThreadPriority raiseFeederPriority();
+
+// The same for another thread of this process (the device callback's),
+// one step above the feeders; for a thread that must not make the request
+// itself.
+ThreadPriority raiseThreadPriority(pid_t tid, int priority);
+
+// The real-time priorities: feeders below the device callbacks.
+constexpr int kFeederPriority = 5;
+constexpr int kCallbackPriority = 10;
+
+}  // namespace sono::audio

@@ -1,0 +1,6 @@
+# The engine's pure pieces: the limiter, the sample guard, the lock-free
+# rings and the WAVE chunk walker.
+sono_add_test(tst_audio_logic
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/tst_audio_logic.cpp
+  LIBS sono_platform_audio
+  LABELS audio)
