@@ -173,6 +173,7 @@ void TDM::DataModuleCreate() {
   ConectaKyrelPlay = read("CONECTA_KYREL_PLAY");
   const QString caminhoKyrelPlay = read("CAMINHO_KYREL_PLAY");
   CaminhoBotoesKyrelPlay = read("CAMINHO_BOTOES_KYREL_PLAY");
+  ServidorAtualizacao = text::fromAnsi(values.value("ATUALIZACAO", "SERVIDOR")).trimmed();
 
   try {
     DB_Audio->setDatabaseName(caminho);

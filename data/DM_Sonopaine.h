@@ -62,6 +62,8 @@ class TDM : public QObject {
   QString ConectaKyrelPlay;
   QString CaminhoBotoesKyrelPlay;
   QString ServidorKyrelPlay;
+  // Base address of the update server (section ATUALIZACAO, key SERVIDOR).
+  QString ServidorAtualizacao;
 
  signals:
   // No request waits for a database any more.

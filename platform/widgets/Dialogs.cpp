@@ -81,7 +81,10 @@ Answer showReal(const Request& r, QWidget* parent) {
   }
   QMessageBox box(iconOf(r.kind), title, r.text, QMessageBox::NoButton, parent);
   for (const auto& b : kButtons) {
-    if (r.buttons & b.ours) box.addButton(b.qt)->setText(buttonText(b.ours));
+    if (!(r.buttons & b.ours)) continue;
+    QPushButton* button = box.addButton(b.qt);
+    button->setText(buttonText(b.ours));
+    if (r.defaultButton == b.ours) box.setDefaultButton(button);
   }
   const int pressed = box.exec();
   for (const auto& b : kButtons) {

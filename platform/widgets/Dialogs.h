@@ -36,6 +36,7 @@ struct Request {
   QString value;   // Input: the initial text; OpenFile, IconChoice: the initial file
   QString filter;  // OpenFile: name filter
   int index = -1;  // IconChoice: the icon shown chosen at first
+  Button defaultButton = NoButton;  // the button Enter presses; none: the toolkit's choice
 };
 
 struct Answer {

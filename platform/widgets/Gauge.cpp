@@ -24,6 +24,11 @@ void TGauge::setProgress(int value) {
   update();
 }
 
+void TGauge::setForeColor(const QColor& c) {
+  fore_ = c;
+  update();
+}
+
 int TGauge::percentDone() const {
   const qint64 span = static_cast<qint64>(max_) - min_;
   if (span <= 0) return 0;
@@ -39,7 +44,7 @@ void TGauge::paintEvent(QPaintEvent*) {
   const QRect inner = outer.adjusted(1, 1, -1, -1);
   const int filled = inner.width() * percentDone() / 100;
   const QRect bar(inner.left(), inner.top(), filled, inner.height());
-  p.fillRect(bar, Qt::black);
+  p.fillRect(bar, fore_);
   const QString text = QStringLiteral("%1%").arg(percentDone());
   // The text is white where the bar covers it, black elsewhere.
   p.setClipRect(inner);

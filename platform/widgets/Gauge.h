@@ -3,6 +3,7 @@
 // a horizontal bar from MinValue to MaxValue with the percentage written on
 // it, black on white inside a single border.
 
+#include <QColor>
 #include <QRect>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ class TGauge : public QWidget {
   void setProgress(int value);
   // Whole percent of the range covered, 0 for an empty range.
   int percentDone() const;
+  // Colour of the bar (black unless set).
+  void setForeColor(const QColor& c);
+  QColor foreColor() const { return fore_; }
 
   QSize sizeHint() const override { return QSize(100, 13); }
 
@@ -32,6 +36,7 @@ class TGauge : public QWidget {
   int min_ = 0;
   int max_ = 100;
   int progress_ = 0;
+  QColor fore_ = Qt::black;
 };
 
 // Where a button's gauge sits: inside the button's bottom edge, 4 pixels in
