@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "app/JanelaPrincipal.h"
+#include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Opcoes.h"
@@ -26,7 +27,8 @@ Application::Application(const QString& folder) {
   main_ = criarJanelaPrincipal(*dm_, folder);
   // The start-up instance of the options window is never shown; the options
   // command opens a fresh one each time.
-  options_ = std::make_unique<TFrmOpcoes>();
+  options_ = std::make_unique<TFrmOpcoes>(*dm_, main_->pastaPrograma(), board::arquivoIdioma(main_->pastaPrograma()),
+                                          main_->CBIdiomas);
 }
 
 Application::~Application() {

@@ -1,12 +1,15 @@
 #include "app/JanelaPrincipal.h"
 
 #include "app/AoVivo.h"
+#include "app/EntradaDuranteEspera.h"
 #include "app/RegistroFalhas.h"
 #include "board/ComandosBotao.h"
+#include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
 #include "editors/U_Opcoes.h"
+#include "editors/U_PerfilBotao.h"
 #include "playback/U_TocarBotoes.h"
 
 namespace sono::app {
@@ -52,6 +55,9 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
   registrarFalhas(dm, *janela);
+  // While the database is waited for, the board keeps taking its clicks and
+  // hotkeys and nothing else starts.
+  new TEntradaDuranteEspera(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
   const QString pastaPrograma = janela->pastaPrograma();
@@ -61,11 +67,18 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
     editor->Modo = modo;
     return editor;
   });
+  janela->setJanelaPerfil([&dm, quadro](QWidget* parent) {
+    return std::make_unique<TFrmPerfilBotao>(
+        dm, [quadro] { quadro->MontarBotoes(); }, parent);
+  });
   // Stop all, global hotkeys, the remote trigger, the as-run log and
   // pre-listen, and the terminal's settings the options window reaches.
   const QPointer<TAoVivo> aoVivo = ligarAoVivo(dm, *janela, *comandos);
-  janela->setJanelaOpcoes([aoVivo](QWidget* parent) {
-    auto opcoes = std::make_unique<TFrmOpcoes>(parent);
+  QComboBox* idiomas = janela->CBIdiomas;
+  janela->setJanelaOpcoes([&dm, pastaPrograma, idiomas, aoVivo](QWidget* parent) {
+    auto opcoes = std::make_unique<TFrmOpcoes>(dm, pastaPrograma, board::arquivoIdioma(pastaPrograma), idiomas, parent);
+    // The update window is given here once it exists; until then its
+    // button stays disabled.
     if (aoVivo)
       opcoes->setJanelaAjustesTerminal([aoVivo](QWidget* p) { return aoVivo ? aoVivo->janelaAjustes(p) : nullptr; });
     return opcoes;

@@ -3,8 +3,10 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <cstdlib>
 
@@ -36,24 +38,44 @@ void ShutdownGuard::blockTerminationSignals() {
 }
 
 ShutdownGuard::ShutdownGuard(std::function<void()> closeConnections) {
-  static bool registered = false;
-  if (!registered) {
-    // Registered after the database client loaded, so it runs before the
-    // client's own exit handlers.
-    std::atexit(atExit);
-    registered = true;
-  }
   g_close = new std::function<void()>(std::move(closeConnections));
   const sigset_t set = terminationSignals();
   g_signalFd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   if (g_signalFd < 0) return;
   g_notifier = new QSocketNotifier(g_signalFd, QSocketNotifier::Read);
-  QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
+  QObject::connect(g_notifier, &QSocketNotifier::activated, [this] {
     signalfd_siginfo info;
     while (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
     }
-    QCoreApplication::quit();
+    terminate();
   });
+}
+
+void ShutdownGuard::closeConnectionsAtExit() {
+  static bool registered = false;
+  if (registered) return;
+  // Registered once the database client is in use, so it runs before the
+  // client's own exit handlers.
+  std::atexit(atExit);
+  registered = true;
+}
+
+void ShutdownGuard::terminate() {
+  requested_ = true;
+  // Every modal box or window closes as if cancelled, innermost first; one
+  // that refuses to close is left to the end of its event loop below.
+  for (int i = 0; i < 32; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) break;
+    if (auto* d = qobject_cast<QDialog*>(modal))
+      d->done(QDialog::Rejected);
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+  // exit(), not quit(): it needs no window's consent, ends the nested loops
+  // of boxes too, and also works before the main loop has started.
+  QCoreApplication::exit(0);
 }
 
 ShutdownGuard::~ShutdownGuard() {

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <memory>
 
 #include "app/Application.h"
 #include "app/ComandoRemoto.h"
+#include "app/ReportingApplication.h"
 #include "app/ShutdownGuard.h"
 #include "data/DM_Sonopaine.h"
 
@@ -9,14 +11,22 @@ int main(int argc, char** argv) {
   // `--tocar`: a press sent to the running soundboard, and nothing more.
   if (const std::optional<int> codigo = sono::app::comandoDeLinha(argc, argv)) return *codigo;
   sono::app::ShutdownGuard::blockTerminationSignals();
-  QApplication qapp(argc, argv);
+  sono::app::ReportingApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kyrel Sonopaine"));
-  sono::app::Application app(QCoreApplication::applicationDirPath());
-  const sono::app::ShutdownGuard guard([&app] {
+  std::unique_ptr<sono::app::Application> app;
+  // Before the start sequence: its error boxes must yield to a signal too.
+  sono::app::ShutdownGuard guard([&app] {
     // At exit without our own shutdown: commit and detach, nothing else.
-    app.dataModule().DB_KyrelPlay->close();
-    app.dataModule().DB_Audio->close();
+    if (!app) return;
+    app->dataModule().DB_KyrelPlay->close();
+    app->dataModule().DB_Audio->close();
   });
-  app.show();
-  return QApplication::exec();
+  app = std::make_unique<sono::app::Application>(QCoreApplication::applicationDirPath());
+  guard.closeConnectionsAtExit();
+  int code = 0;
+  if (!guard.terminationRequested()) app->show();
+  if (!guard.terminationRequested()) code = QApplication::exec();
+  // Windows first, the data module last: its connections commit as they close.
+  app.reset();
+  return code;
 }

@@ -21,10 +21,21 @@ int LerPosicao(const QString& texto) {
 
 TComandosBotao::TComandosBotao(TDM& dm, TFrmSonopaine& janela) : QObject(&janela), dm_(dm), janela_(janela) {
   setObjectName(QStringLiteral("ComandosBotao"));
-  connect(janela.ExcluirBoto1, &QAction::triggered, this, &TComandosBotao::ExcluirBoto1Click);
-  connect(janela.AlterarBoto1, &QAction::triggered, this, &TComandosBotao::AlterarBoto1Click);
-  connect(janela.AlterarPosio1, &QAction::triggered, this, &TComandosBotao::AlterarPosio1Click);
-  connect(janela.AdicionarBoto1, &QAction::triggered, this, &TComandosBotao::AdicionarBoto1Click);
+  // A command the database cannot carry out (the server is down) reports
+  // it here, as the editor's buttons do, rather than through the toolkit.
+  auto comando = [this](QAction* acao, void (TComandosBotao::*f)()) {
+    connect(acao, &QAction::triggered, this, [this, f] {
+      try {
+        (this->*f)();
+      } catch (const std::exception& e) {
+        dialogs::showException(e, &janela_);
+      }
+    });
+  };
+  comando(janela.ExcluirBoto1, &TComandosBotao::ExcluirBoto1Click);
+  comando(janela.AlterarBoto1, &TComandosBotao::AlterarBoto1Click);
+  comando(janela.AlterarPosio1, &TComandosBotao::AlterarPosio1Click);
+  comando(janela.AdicionarBoto1, &TComandosBotao::AdicionarBoto1Click);
   connect(janela.PreEscuta1, &QAction::triggered, this, &TComandosBotao::PreEscuta1Click);
   // The window has enabled the items for where the menu opens; pre-listen
   // also needs a device, and shows whether this button sounds there.

@@ -59,13 +59,14 @@ TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaProgr
   // A rebuild put off while a button row was being edited runs when the
   // edit ends. Queued: the dataset reports the end of an edit before its
   // post has been applied, and the rebuild closes it.
-  connect(
-      dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this,
-      [this] {
-        const DatasetState s = dm_.Q_Sonopaine->state();
-        if (pendente_ && s != DatasetState::Edit && s != DatasetState::Insert) MontarBotoes();
-      },
-      Qt::QueuedConnection);
+  auto retomar = [this] {
+    const DatasetState s = dm_.Q_Sonopaine->state();
+    if (pendente_ && s != DatasetState::Edit && s != DatasetState::Insert) MontarBotoes();
+  };
+  connect(dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this, retomar, Qt::QueuedConnection);
+  // And one put off while the database answered another request runs once
+  // it has, from the event loop.
+  connect(&dm_, &TDM::desocupado, this, retomar, Qt::QueuedConnection);
 }
 
 TQuadroBotoes::~TQuadroBotoes() {
@@ -215,13 +216,42 @@ int TQuadroBotoes::AdicionarIcone(const QString& arquivo, int indice, widgets::T
 void TQuadroBotoes::MontarBotoes() {
   if (montando_) return;
   fb::FbDataset* q = dm_.Q_Sonopaine;
-  if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert) {
+  // Asked for while a button row is being edited, or while the database is
+  // still answering another request: it runs once that is over.
+  if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert || dm_.ocupado()) {
     pendente_ = true;
     return;
   }
   pendente_ = false;
   montando_ = true;
+
+  // The rows first. While the database is asked the board stays as it is
+  // and keeps playing; if it cannot answer, the board, the button list and
+  // whatever sounds are left as they were, and the error is told.
+  QString perfil;
+  try {
+    // Without an open profile list (no INI file, no connection) there is
+    // no current profile, and so no buttons: the board is made empty.
+    perfil.clear();
+    if (dm_.Q_PerfilBotoes->active()) {
+      if (!dm_.Q_PerfilBotoes->isEmpty() && dm_.Q_PerfilBotoes->fieldIndex(QStringLiteral("PBO_DESCRICAO")) >= 0)
+        perfil = dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
+      q->reopen();
+      q->fetchAll();
+      q->first();
+    }
+  } catch (const fb::FbBusy&) {
+    montando_ = false;
+    pendente_ = true;
+    return;
+  } catch (const fb::FbError& e) {
+    montando_ = false;
+    dialogs::showMessage(e.message());
+    return;
+  }
+
   emit montando();
+  perfil_ = perfil;
   verificacao_->Cancelar();
   AL->clear();
   destruirQuadro();
@@ -230,20 +260,8 @@ void TQuadroBotoes::MontarBotoes() {
   ImageSeq->clear();
   CarregarIconesSequencia();
 
-  int linhas = 0;
+  const int linhas = dm_.Q_PerfilBotoes->active() && q->active() ? q->recordCount() : 0;
   try {
-    // Without an open profile list (no INI file, no connection) there is
-    // no current profile, and so no buttons: the board stays empty.
-    perfil_.clear();
-    if (dm_.Q_PerfilBotoes->active()) {
-      if (!dm_.Q_PerfilBotoes->isEmpty() && dm_.Q_PerfilBotoes->fieldIndex(QStringLiteral("PBO_DESCRICAO")) >= 0)
-        perfil_ = dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
-      q->close();
-      q->open();
-      q->fetchAll();
-      q->first();
-      linhas = q->recordCount();
-    }
     PrepararTabelasBotoes(linhas);
     if (linhas > 0) {
       // Built hidden: every button shown on a visible board would have its

@@ -61,9 +61,12 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
 
   // Rebuilds the board for the current row of DS_PerfilBotoes. While a
   // button row is being edited or inserted the rebuild waits until the
-  // edit has ended, so the editor's row is never closed under it. The old
-  // buttons are destroyed at once: a rebuild asked for from inside a board
-  // button's own click must be queued, not run in it.
+  // edit has ended, so the editor's row is never closed under it; while the
+  // database answers another request it waits for that. The rows are read
+  // before anything is torn down: when the database cannot give them the
+  // board stays as it was (and keeps playing) and the error is shown. The
+  // old buttons are then destroyed at once: a rebuild asked for from inside
+  // a board button's own click must be queued, not run in it.
   void MontarBotoes();
   // Lays out every button (and the gauge of a sounding one) in `colunas`
   // columns (fewer than 1 counts as 1).

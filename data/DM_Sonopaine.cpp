@@ -27,11 +27,17 @@ QString builtInSiblingDatabase(const QString& folder) {
   return QDir(folder).absoluteFilePath(QStringLiteral("../Kyrel Play/kyreldb/Kyreldb.fdb"));
 }
 
-void setUpConnection(fb::FbDatabase* db, fb::FbTransaction* tra, const QString& name) {
+void setUpConnection(fb::FbDatabase* db, fb::FbTransaction* tra, const QString& name, const QString& semConexao) {
   db->setDatabaseName(name);
   db->setParams(data::connectionParams());
   db->setLoginPrompt(false);
   db->setSqlDialect(data::kSqlDialect);
+  // A server that is down, stopped or out of reach never holds the board:
+  // every request is bounded, and while it waits the windows paint and the
+  // board plays.
+  db->setCallTimeout(TDM::kLimiteEsperaMs);
+  db->setKeepEventsFlowing(true);
+  db->setConnectionLostMessage(semConexao);
   db->setDefaultTransaction(tra);
   tra->setDefaultDatabase(db);
   tra->setParams(kTransactionParams);
@@ -56,7 +62,14 @@ TDM::TDM(const QString& folder, QObject* parent)
       folder_(folder) {
   setUpComponents();
   sd1->setActive(true);
+  for (fb::FbDatabase* db : {DB_Audio, DB_KyrelPlay}) {
+    connect(db, &fb::FbDatabase::busyChanged, this, [this](bool busy) {
+      if (!busy && !ocupado()) emit desocupado();
+    });
+  }
 }
+
+bool TDM::ocupado() const { return DB_Audio->busy() || DB_KyrelPlay->busy(); }
 
 TDM::~TDM() {
   // Datasets first, then the connections: closing commits the open work.
@@ -70,8 +83,10 @@ TDM::~TDM() {
 QString TDM::iniPath() const { return QDir(folder_).filePath(iniFileName()); }
 
 void TDM::setUpComponents() {
-  setUpConnection(DB_Audio, Trans_Audio, builtInOwnDatabase(folder_));
-  setUpConnection(DB_KyrelPlay, Trans_KyrelPlay, builtInSiblingDatabase(folder_));
+  setUpConnection(DB_Audio, Trans_Audio, builtInOwnDatabase(folder_),
+                  QStringLiteral("Não foi possível Conectar com a Base de Dados"));
+  setUpConnection(DB_KyrelPlay, Trans_KyrelPlay, builtInSiblingDatabase(folder_),
+                  QStringLiteral("Não foi possível Conectar com a Base de Dados do Kyrel Play"));
 
   Q_PerfilBotoes->setDatabase(DB_Audio);
   Q_PerfilBotoes->setTransaction(Trans_Audio);
@@ -87,7 +102,7 @@ void TDM::setUpComponents() {
       "delete from TB_PERFILBOTOES where PBO_CODIGO = :OLD_PBO_CODIGO",
   });
   Q_PerfilBotoes->afterPost = [this](FbDataset& ds) { Q_PerfilBotoesAfterPost(ds); };
-  Q_PerfilBotoes->afterDelete = [this](FbDataset& ds) { Q_PerfilBotoesAfterPost(ds); };
+  Q_PerfilBotoes->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_PerfilBotoesAfterPost); };
 
   Q_Sonopaine->setDatabase(DB_Audio);
   Q_Sonopaine->setTransaction(Trans_Audio);
@@ -111,7 +126,7 @@ void TDM::setUpComponents() {
       "delete from TB_SONOPAINE where BT_CODIGO = :OLD_BT_CODIGO",
   });
   Q_Sonopaine->afterPost = [this](FbDataset& ds) { Q_SonopaineAfterPost(ds); };
-  Q_Sonopaine->afterDelete = [this](FbDataset& ds) { Q_SonopaineAfterPost(ds); };
+  Q_Sonopaine->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_SonopaineAfterPost); };
   Q_Sonopaine->afterInsert = [this](FbDataset& ds) { Q_SonopaineAfterInsert(ds); };
 
   TB_Configuracao->setDatabase(DB_Audio);
@@ -158,6 +173,7 @@ void TDM::DataModuleCreate() {
   ConectaKyrelPlay = read("CONECTA_KYREL_PLAY");
   const QString caminhoKyrelPlay = read("CAMINHO_KYREL_PLAY");
   CaminhoBotoesKyrelPlay = read("CAMINHO_BOTOES_KYREL_PLAY");
+  ServidorAtualizacao = text::fromAnsi(values.value("ATUALIZACAO", "SERVIDOR")).trimmed();
 
   try {
     DB_Audio->setDatabaseName(caminho);
@@ -231,8 +247,22 @@ void TDM::bindButtonsTo(fb::FbDatabase* db, fb::FbTransaction* tra) {
 }
 
 void TDM::applyAndCommit(FbDataset& ds) {
-  ds.applyUpdates();
-  ds.transaction()->commitRetaining();
+  // The commit belongs to the unit: a change whose commit did not go
+  // through (the connection died under it) stays pending and is reported,
+  // never counted as saved.
+  ds.applyUpdatesAndCommit();
+}
+
+void TDM::applyDeleteAndCommit(FbDataset& ds, void (TDM::*afterPost)(FbDataset&)) {
+  try {
+    (this->*afterPost)(ds);
+  } catch (...) {
+    // A delete that cannot be committed is undone here too: the row comes
+    // back in place, so the list and the board, which still show it, go on
+    // matching the dataset row for row.
+    ds.cancelUpdates();
+    throw;
+  }
 }
 
 void TDM::Q_PerfilBotoesAfterPost(FbDataset& ds) { applyAndCommit(ds); }

@@ -22,7 +22,16 @@ class TDM : public QObject {
   explicit TDM(const QString& folder, QObject* parent = nullptr);
   ~TDM() override;
 
+  // The longest any request waits for a database server, connecting
+  // included; past it the request gives up with the connection's message
+  // ("Não foi possível Conectar com a Base de Dados").
+  static constexpr int kLimiteEsperaMs = 5000;
+
   void DataModuleCreate();
+
+  // A request is waiting for one of the databases. Meanwhile the event loop
+  // runs; whatever would ask a database then must wait for `desocupado`.
+  bool ocupado() const;
 
   // Rules wired to the datasets' events.
   void Q_PerfilBotoesAfterPost(sono::fb::FbDataset& ds);
@@ -53,11 +62,18 @@ class TDM : public QObject {
   QString ConectaKyrelPlay;
   QString CaminhoBotoesKyrelPlay;
   QString ServidorKyrelPlay;
+  // Base address of the update server (section ATUALIZACAO, key SERVIDOR).
+  QString ServidorAtualizacao;
+
+ signals:
+  // No request waits for a database any more.
+  void desocupado();
 
  private:
   void setUpComponents();
   static void reopen(sono::fb::FbDataset* ds);
   void bindButtonsTo(sono::fb::FbDatabase* db, sono::fb::FbTransaction* tra);
   void applyAndCommit(sono::fb::FbDataset& ds);
+  void applyDeleteAndCommit(sono::fb::FbDataset& ds, void (TDM::*afterPost)(sono::fb::FbDataset&));
   QString folder_;
 };

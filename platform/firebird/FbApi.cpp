@@ -21,8 +21,17 @@ QString formatStatus(const Firebird::IStatus* status) {
   return QString::fromLocal8Bit(buffer).trimmed();
 }
 
-int sqlCodeOf(const Firebird::IStatus* status) {
-  return static_cast<int>(isc_sqlcode(status->getErrors()));
+int sqlCodeOf(const Firebird::IStatus* status) { return static_cast<int>(isc_sqlcode(status->getErrors())); }
+
+QList<long> codesOf(const Firebird::IStatus* status) {
+  QList<long> out;
+  const intptr_t* v = status->getErrors();
+  // Each argument is a kind and a value; a counted string has two values.
+  for (int guard = 0; v && *v != isc_arg_end && guard < 64; ++guard) {
+    if (*v == isc_arg_gds) out.append(static_cast<long>(v[1]));
+    v += *v == isc_arg_cstring ? 3 : 2;
+  }
+  return out;
 }
 
 }  // namespace sono::fb::api

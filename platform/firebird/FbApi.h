@@ -3,11 +3,14 @@
 // folder: the master interface, a status object that throws, and the
 // conversion of the library's exceptions into FbError.
 
-#include "platform/firebird/FbError.h"
-
 #include <firebird/Interface.h>
 
+#include <optional>
+#include <type_traits>
 #include <utility>
+
+#include "platform/firebird/FbDatabase.h"
+#include "platform/firebird/FbError.h"
 
 namespace sono::fb::api {
 
@@ -19,10 +22,13 @@ QString formatStatus(const Firebird::IStatus* status);
 
 int sqlCodeOf(const Firebird::IStatus* status);
 
-// Runs a call on the OO API with a throwing status and turns the
-// library's exception into FbError.
+// The error codes (isc_...) of a failed status, outermost first.
+QList<long> codesOf(const Firebird::IStatus* status);
+
+// Runs calls on the OO API, on the calling thread, with a throwing status
+// and turns the library's exception into FbError.
 template <class F>
-auto call(F&& f) {
+auto callHere(F&& f) {
   Firebird::IStatus* raw = master()->getStatus();
   Firebird::ThrowStatusWrapper status(raw);
   struct Disposer {
@@ -32,7 +38,22 @@ auto call(F&& f) {
   try {
     return std::forward<F>(f)(&status);
   } catch (const Firebird::FbException& e) {
-    throw FbError(formatStatus(e.getStatus()), sqlCodeOf(e.getStatus()));
+    throw FbError(formatStatus(e.getStatus()), sqlCodeOf(e.getStatus()), codesOf(e.getStatus()));
+  }
+}
+
+// Runs calls on `db`'s connection as that connection runs them: on its own
+// thread within its time limit when it has one (FbDatabase::runCall). `own`
+// is the transaction the calls work in, if any.
+template <class F>
+auto call(FbDatabase& db, FbTransaction* own, F&& f) {
+  using R = std::invoke_result_t<F&, Firebird::ThrowStatusWrapper*>;
+  if constexpr (std::is_void_v<R>) {
+    db.runCall([&] { callHere(f); }, own);
+  } else {
+    std::optional<R> result;
+    db.runCall([&] { result.emplace(callHere(f)); }, own);
+    return std::move(*result);
   }
 }
 

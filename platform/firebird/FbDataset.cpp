@@ -99,21 +99,29 @@ void FbDataset::setDataSource(FbDataSource* master) {
 
 void FbDataset::masterMoved() {
   if (!active()) return;
-  close();
-  open();
+  // A master moving back after this dataset failed to follow it: the rows
+  // here are most likely still those of the row it returns to, and then
+  // the database is not asked again.
+  if (master_ && master_->dataset() && master_->dataset()->restoring_) {
+    FbParamList now = params_;
+    fillParamsFromMaster(now);
+    bool same = true;
+    for (const auto& p : params_) same = same && sameValue(p.second, now.value(p.first));
+    if (same) return;
+  }
+  reopen();
 }
 
-void FbDataset::fillParamsFromMaster() {
+void FbDataset::fillParamsFromMaster(FbParamList& params) const {
   if (!master_ || !master_->dataset()) return;
   const FbDataset* m = master_->dataset();
-  for (auto& p : params_) {
+  for (auto& p : params) {
     const int idx = m->fieldIndex(p.first);
     if (idx >= 0) p.second = m->currentValue(idx);
   }
 }
 
-void FbDataset::open() {
-  if (active()) return;
+FbDataset::Fetched FbDataset::fetch(FbParamList& params) {
   if (!db_) throw FbError(QStringLiteral("Database not assigned"));
   FbTransaction* t = transaction();
   if (!t) throw FbError(QStringLiteral("Transaction not assigned"));
@@ -122,15 +130,22 @@ void FbDataset::open() {
   // Parameters the statement names but nobody set are null; a master
   // supplies those named like its fields.
   for (const QString& n : st.paramNames())
-    if (!params_.contains(n)) params_.set(n, FbValue());
-  fillParamsFromMaster();
-  for (const auto& p : params_)
+    if (!params.contains(n)) params.set(n, FbValue());
+  fillParamsFromMaster(params);
+  for (const auto& p : params)
     if (st.hasParam(p.first)) st.setParam(p.first, p.second);
   st.execute();
-  columns_ = st.columns();
+  return {st.columns(), st.rows()};
+}
+
+void FbDataset::install(const Fetched& f) {
+  commitUnknown_ = false;
+  columns_ = f.columns;
   rows_.clear();
   deleted_.clear();
-  for (const FbRow& r : st.rows()) rows_.append(Rec{r, r, RowStatus::Unmodified});
+  buffer_.clear();
+  insertedAt_ = -1;
+  for (const FbRow& r : f.rows) rows_.append(Rec{r, r, RowStatus::Unmodified});
   current_ = 0;
   bof_ = true;
   eof_ = rows_.isEmpty();
@@ -139,8 +154,26 @@ void FbDataset::open() {
   if (afterOpen) afterOpen(*this);
 }
 
+void FbDataset::open() {
+  if (active()) return;
+  install(fetch(params_));
+}
+
+void FbDataset::reopen() {
+  if (!active()) {
+    open();
+    return;
+  }
+  // The rows are read first: a failure leaves the dataset as it was.
+  FbParamList params = params_;
+  const Fetched f = fetch(params);
+  params_ = params;
+  install(f);
+}
+
 void FbDataset::close() {
   if (!active()) return;
+  commitUnknown_ = false;
   rows_.clear();
   deleted_.clear();
   buffer_.clear();
@@ -187,9 +220,28 @@ void FbDataset::requireBrowse() {
 }
 
 void FbDataset::moveTo(int index) {
+  const int before = current_;
+  const bool bof = bof_;
+  const bool eof = eof_;
   current_ = rows_.isEmpty() ? 0 : qBound(0, index, static_cast<int>(rows_.size()) - 1);
-  emit scrolled();
-  if (afterScroll) afterScroll(*this);
+  try {
+    emit scrolled();
+    if (afterScroll) afterScroll(*this);
+  } catch (...) {
+    // Something that follows this dataset (a detail that could not re-open)
+    // failed: the move is undone, so everything shows the row it showed.
+    current_ = before;
+    bof_ = bof;
+    eof_ = eof;
+    restoring_ = true;
+    try {
+      emit scrolled();
+    } catch (...) {
+      // The first error is the one reported.
+    }
+    restoring_ = false;
+    throw;
+  }
 }
 
 void FbDataset::first() {
@@ -214,15 +266,14 @@ void FbDataset::moveBy(int n) {
   if (n == 0) return;
   const int target = current_ + n;
   const int count = static_cast<int>(rows_.size());
-  eof_ = bof_ = false;
   if (count == 0) {
     eof_ = bof_ = true;
     return;
   }
-  if (target >= count) eof_ = true;
-  if (target < 0) bof_ = true;
   const int clamped = qBound(0, target, count - 1);
   if (clamped != current_) moveTo(clamped);
+  eof_ = target >= count;
+  bof_ = target < 0;
 }
 
 void FbDataset::setRecNo(int n) {
@@ -230,6 +281,12 @@ void FbDataset::setRecNo(int n) {
   if (n < 1 || n > rows_.size()) return;
   moveTo(n - 1);
   bof_ = eof_ = false;
+}
+
+FbValue FbDataset::rowValue(int row, int column) const {
+  if (!active() || row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size()) return {};
+  if (row == current_ && (state_ == DatasetState::Edit || state_ == DatasetState::Insert)) return buffer_[column];
+  return rows_[row].values[column];
 }
 
 bool FbDataset::locate(const QString& field, const FbValue& value) {
@@ -265,6 +322,7 @@ void FbDataset::setCurrentValue(int i, const FbValue& v) {
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
     throw FbError(QStringLiteral("Dataset not in edit or insert mode"));
   buffer_[i] = v;
+  modified_ = true;
   emit dataChanged();
 }
 
@@ -286,6 +344,7 @@ void FbDataset::startNew(int at) {
   current_ = at;
   insertedAt_ = at;
   buffer_ = nullRow(n);
+  modified_ = false;
   bof_ = eof_ = false;
   setState(DatasetState::Insert);
   emit scrolled();
@@ -322,6 +381,7 @@ void FbDataset::edit() {
     return;
   }
   buffer_ = rows_[current_].values;
+  modified_ = false;
   setState(DatasetState::Edit);
 }
 
@@ -384,7 +444,7 @@ void FbDataset::deleteRecord() {
   if (!cached_) {
     writeRow(update_.deleteSql, r);
   } else if (r.status != RowStatus::Inserted) {
-    deleted_.append(r);
+    deleted_.append({r, current_});
   }
   rows_.removeAt(current_);
   current_ = rows_.isEmpty() ? 0 : qMin(current_, static_cast<int>(rows_.size()) - 1);
@@ -414,23 +474,44 @@ bool FbDataset::updatesPending() const {
   return false;
 }
 
-void FbDataset::applyUpdates() {
+void FbDataset::applyUpdates() { applyPending(false); }
+
+void FbDataset::applyUpdatesAndCommit() { applyPending(true); }
+
+void FbDataset::applyPending(bool commit) {
   requireBrowse();
-  if (!updatesPending()) return;
   FbTransaction* t = transaction();
+  if (!updatesPending()) {
+    if (commit && t) t->commitRetaining();
+    return;
+  }
+  if (commitUnknown_) settleUnknownCommit();
   auto run = [&](const QByteArray& sql) {
     FbStatement st(*db_, *t, sql);
     st.execute();
   };
   // One unit: the transaction may hold other work, so a savepoint undoes
-  // only what this call wrote.
+  // only what this call wrote. With the commit inside the unit, the rows
+  // count as applied only once the database has said it committed them.
   run("SAVEPOINT SONO_APPLY_UPDATES");
+  bool committing = false;
   try {
-    for (const Rec& r : deleted_) writeRow(update_.deleteSql, r);
+    for (const Deleted& d : deleted_) writeRow(update_.deleteSql, d.rec);
     for (const Rec& r : rows_) {
       if (r.status == RowStatus::Modified) writeRow(update_.modifySql, r);
       if (r.status == RowStatus::Inserted) writeRow(update_.insertSql, r);
     }
+    if (commit) {
+      committing = true;
+      t->commitRetaining();
+    } else {
+      run("RELEASE SAVEPOINT SONO_APPLY_UPDATES ONLY");
+    }
+  } catch (const FbConnectionError&) {
+    // Gone with the connection: trying to undo it would only wait for the
+    // server again. A commit already sent may still have been carried out.
+    if (committing) commitUnknown_ = true;
+    throw;
   } catch (...) {
     try {
       run("ROLLBACK TO SAVEPOINT SONO_APPLY_UPDATES");
@@ -439,7 +520,7 @@ void FbDataset::applyUpdates() {
     }
     throw;
   }
-  run("RELEASE SAVEPOINT SONO_APPLY_UPDATES ONLY");
+  commitUnknown_ = false;
   deleted_.clear();
   for (Rec& r : rows_) {
     r.old = r.values;
@@ -447,9 +528,39 @@ void FbDataset::applyUpdates() {
   }
 }
 
+void FbDataset::settleUnknownCommit() {
+  // Changes and deletes apply again harmlessly; a new row written before
+  // must not be written twice. It is looked for by its key.
+  if (update_.refreshSql.isEmpty()) return;
+  for (Rec& r : rows_) {
+    if (r.status != RowStatus::Inserted) continue;
+    FbStatement st(*db_, *transaction(), update_.refreshSql);
+    for (const QString& n : st.paramNames()) {
+      const bool old = n.startsWith(QLatin1String("OLD_")) && fieldIndex(n) < 0;
+      const int idx = fieldIndex(old ? n.mid(4) : n);
+      if (idx < 0) throw FbError(QStringLiteral("Field %1 not found").arg(n));
+      st.setParam(n, r.values[idx]);
+    }
+    st.execute();
+    if (!st.rows().isEmpty()) {
+      r.old = r.values;
+      r.status = RowStatus::Unmodified;
+    }
+  }
+  commitUnknown_ = false;
+}
+
 void FbDataset::cancelUpdates() {
   requireActive();
   cancel();
+  commitUnknown_ = false;
+  // Deleted rows come back where they were, the last deleted first.
+  for (qsizetype i = deleted_.size() - 1; i >= 0; --i) {
+    Rec r = deleted_[i].rec;
+    r.values = r.old;
+    r.status = RowStatus::Unmodified;
+    rows_.insert(qBound(qsizetype(0), qsizetype(deleted_[i].at), rows_.size()), r);
+  }
   deleted_.clear();
   for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
     if (rows_[i].status == RowStatus::Inserted)
@@ -458,6 +569,7 @@ void FbDataset::cancelUpdates() {
       rows_[i].values = rows_[i].old, rows_[i].status = RowStatus::Unmodified;
   }
   current_ = rows_.isEmpty() ? 0 : qMin(current_, static_cast<int>(rows_.size()) - 1);
+  eof_ = bof_ = rows_.isEmpty();
   emit scrolled();
 }
 

@@ -106,6 +106,10 @@ class FbDataset : public QObject {
   // --- life --------------------------------------------------------------
   void open();
   void close();
+  // Close and open in one: the rows are read again (open() when closed).
+  // When reading fails the dataset stays as it was, rows and parameters,
+  // and the error is raised. A master's move re-opens its details so.
+  void reopen();
   bool active() const { return state_ != DatasetState::Inactive; }
   void setActive(bool on) { on ? open() : close(); }
   // All rows are read at open; kept so callers read as the system does.
@@ -126,9 +130,16 @@ class FbDataset : public QObject {
   int recNo() const { return rows_.isEmpty() ? 0 : current_ + 1; }  // 1-based
   void setRecNo(int n);
   bool locate(const QString& field, const FbValue& value);
+  // Column `column` of row `row` (0-based) read in place, without moving to
+  // it, for views that show every row: the current row's edit buffer while
+  // it is being edited; null outside the rows.
+  FbValue rowValue(int row, int column) const;
 
   // --- editing -----------------------------------------------------------
   DatasetState state() const { return state_; }
+  // A value was written into the edit buffer since the row went into edit
+  // or insert; the key a generator draws for a new row does not count.
+  bool modified() const { return modified_ && (state_ == DatasetState::Edit || state_ == DatasetState::Insert); }
   void append();
   void insert();
   void edit();
@@ -138,6 +149,15 @@ class FbDataset : public QObject {
   // Cached updates: writes every pending change with the row statements, as
   // one unit (a failure undoes the partial work and leaves all pending).
   void applyUpdates();
+  // The same, with a commit-retaining of the dataset's transaction inside
+  // the unit: the changes stop being pending only once they are committed.
+  // When the connection is lost while the commit is on its way the changes
+  // stay pending (the error says so), though the server may have committed
+  // them; the next apply then first looks for its new rows by their keys
+  // (the refresh statement), so none is written twice.
+  void applyUpdatesAndCommit();
+  // Drops every pending change: changed rows get their values back, new
+  // rows go, deleted rows come back where they were.
   void cancelUpdates();
   bool updatesPending() const;
 
@@ -178,8 +198,16 @@ class FbDataset : public QObject {
   void startNew(int at);
   FbValue currentValue(int i) const;
   void setCurrentValue(int i, const FbValue& v);
+  struct Fetched {
+    QVector<FbColumn> columns;
+    QList<FbRow> rows;
+  };
+  Fetched fetch(FbParamList& params);
+  void install(const Fetched& f);
+  void applyPending(bool commit);
+  void settleUnknownCommit();
   void writeRow(const QByteArray& sql, const Rec& rec);
-  void fillParamsFromMaster();
+  void fillParamsFromMaster(FbParamList& params) const;
   void masterMoved();
   FbValue drawGenerator();
 
@@ -196,12 +224,19 @@ class FbDataset : public QObject {
   DatasetState state_ = DatasetState::Inactive;
   QVector<FbColumn> columns_;
   QList<Rec> rows_;
-  QList<Rec> deleted_;  // cached deletes not yet applied
+  struct Deleted {
+    Rec rec;
+    int at;  // where the row was
+  };
+  QList<Deleted> deleted_;  // cached deletes not yet applied
   int current_ = 0;
   bool eof_ = true;
   bool bof_ = true;
   FbRow buffer_;  // edit buffer while editing or inserting
   int insertedAt_ = -1;
+  bool modified_ = false;
+  bool restoring_ = false;      // moving back after a follower failed
+  bool commitUnknown_ = false;  // the last commit of pending rows may or may not have happened
 };
 
 // A dataset over one whole table ("SELECT * FROM <table>").

@@ -1,23 +1,51 @@
 #pragma once
 // The error every call into the Firebird layer raises: it carries the
-// database's own message text (as the client library formats it).
+// database's own message text (as the client library formats it) and the
+// library's error codes, so a caller can tell a lost connection from a
+// refused statement.
 
+#include <QList>
 #include <QString>
-
 #include <stdexcept>
 
 namespace sono::fb {
 
 class FbError : public std::runtime_error {
  public:
-  explicit FbError(const QString& message, int sqlCode = 0)
-      : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode) {}
+  explicit FbError(const QString& message, int sqlCode = 0, QList<long> codes = {})
+      : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode), codes_(std::move(codes)) {}
   const QString& message() const { return message_; }
   int sqlCode() const { return sqlCode_; }
+  // The client library's error codes (isc_...), outermost first.
+  const QList<long>& codes() const { return codes_; }
+  bool hasCode(long code) const { return codes_.contains(code); }
 
  private:
   QString message_;
   int sqlCode_;
+  QList<long> codes_;
+};
+
+// The connection is gone or cannot be made: the server is down, unreachable,
+// did not answer within the connection's time limit, or shut the attachment
+// down. The message is the text the connection was given for this case (the
+// database's own text when none was); detail() keeps the database's text.
+// Nothing of the request that failed was committed by it.
+class FbConnectionError : public FbError {
+ public:
+  FbConnectionError(const QString& message, const QString& detail, QList<long> codes = {})
+      : FbError(message, -902, std::move(codes)), detail_(detail) {}
+  const QString& detail() const { return detail_; }
+
+ private:
+  QString detail_;
+};
+
+// A request was made while the connection was still waiting for another
+// one, from code that ran during that wait. Nothing was sent.
+class FbBusy : public FbError {
+ public:
+  FbBusy() : FbError(QStringLiteral("The database connection is busy with another request")) {}
 };
 
 }  // namespace sono::fb

@@ -29,8 +29,10 @@ bool FbScript::execute() {
   run_ = 0;
   const ParsedScript parsed = parseScript(script_);
   bool autoDdl = true;
+  bool failedDdl = false;
   using K = ScriptCommand::Kind;
   for (const ScriptCommand& c : parsed.commands) {
+    failedDdl = false;
     try {
       switch (c.kind) {
         case K::SetTerm:
@@ -55,24 +57,34 @@ bool FbScript::execute() {
             db_.createDatabase(c.number > 0 ? c.number : 8192);
           break;
         case K::Sql: {
+          // With auto-DDL the statement is committed on its own, so the
+          // work before it is committed first: a DDL statement that fails
+          // then takes nothing else with it.
+          const bool autoCommitted = autoDdl && isDdl(c.text);
+          if (autoCommitted && tra_.inTransaction()) tra_.commit();
+          failedDdl = autoCommitted;
           FbStatement st(db_, tra_, c.text, false);
           st.execute();
-          if (autoDdl && isDdl(c.text)) tra_.commit();
+          if (autoCommitted) tra_.commit();
+          failedDdl = false;
           break;
         }
       }
       ++run_;
     } catch (const FbError& e) {
       errors_.append({c.line, c.text, e.message()});
-      if (!continueOnError_) {
+      bool ignore = continueOnError_;
+      if (onError_) onError_(errors_.last(), ignore);
+      if (!ignore) {
         try {
           tra_.rollback();
         } catch (const FbError&) {
         }
         throw FbError(QStringLiteral("Line %1: %2").arg(c.line).arg(e.message()), e.sqlCode());
       }
-      // Statements after a failed DDL must not see a half-done transaction.
-      if (tra_.inTransaction()) {
+      // A failed statement undoes only itself; a DDL statement whose commit
+      // failed leaves a transaction that must not carry on.
+      if (failedDdl && tra_.inTransaction()) {
         try {
           tra_.rollback();
         } catch (const FbError&) {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace sono::fb {
 
 class FbDatabase;
@@ -28,6 +30,10 @@ class FbScript {
   void setScript(const QByteArray& script) { script_ = script; }
   // true: a failing statement is recorded and the script goes on.
   void setContinueOnError(bool on) { continueOnError_ = on; }
+  // Called for every failing statement, before the continue-on-error rule;
+  // setting `ignore` makes the script go on past this statement.
+  using ErrorHandler = std::function<void(const FbScriptError& error, bool& ignore)>;
+  void setOnError(ErrorHandler handler) { onError_ = std::move(handler); }
 
   // Runs the script; the work is committed at the end. Returns true when
   // every statement succeeded. Without continue-on-error the first failure
@@ -41,6 +47,7 @@ class FbScript {
   FbTransaction& tra_;
   QByteArray script_;
   bool continueOnError_ = false;
+  ErrorHandler onError_;
   QList<FbScriptError> errors_;
   int run_ = 0;
 };

@@ -1,14 +1,14 @@
 #include "platform/firebird/FbStatement.h"
 
-#include "platform/firebird/FbApi.h"
-#include "platform/firebird/FbDatabase.h"
-#include "platform/firebird/FbTransaction.h"
-#include "platform/firebird/SqlParams.h"
-
 #include <ibase.h>
 
 #include <cstdint>
 #include <cstring>
+
+#include "platform/firebird/FbApi.h"
+#include "platform/firebird/FbDatabase.h"
+#include "platform/firebird/FbTransaction.h"
+#include "platform/firebird/SqlParams.h"
 
 namespace sono::fb {
 
@@ -40,6 +40,25 @@ struct FbStatement::Impl {
   unsigned stmtType = 0;
 
   Impl(FbDatabase& d, FbTransaction& t) : db(d), tra(t) {}
+
+  // Frees the statement after whatever the connection runs now; nobody
+  // waits for it.
+  void release() {
+    IStatement* s = stmt.release();
+    IMessageMetadata* in = inMeta.release();
+    IMessageMetadata* out = outMeta.release();
+    if (!s && !in && !out) return;
+    // Runs on the connection's own thread when it has one.
+    db.postCall([s, in, out] {
+      if (in) in->release();
+      if (out) out->release();
+      if (!s) return;
+      CheckStatusWrapper quiet(api::master()->getStatus());
+      s->free(&quiet);
+      if (quiet.getState() & IStatus::STATE_ERRORS) s->release();
+      quiet.dispose();
+    });
+  }
 };
 
 FbStatement::FbStatement(FbDatabase& db, FbTransaction& tra, const QByteArray& sql, bool namedParams)
@@ -51,10 +70,19 @@ FbStatement::FbStatement(FbDatabase& db, FbTransaction& tra, const QByteArray& s
   d_->params.resize(d_->parsed.names.size());
   if (!db.connected()) db.open();
   ITransaction* t = tra.handle();
-  api::call([&](ThrowStatusWrapper* st) {
-    d_->stmt.reset(db.attachment()->prepare(st, t, 0, d_->parsed.sql.constData(),
-                                            static_cast<unsigned>(db.sqlDialect()),
-                                            IStatement::PREPARE_PREFETCH_METADATA));
+  IAttachment* a = db.attachment();
+  const unsigned dialect = static_cast<unsigned>(db.sqlDialect());
+  try {
+    prepare(a, t, dialect);
+  } catch (...) {
+    d_->release();
+    throw;
+  }
+}
+
+void FbStatement::prepare(IAttachment* a, ITransaction* t, unsigned dialect) {
+  api::call(d_->db, &d_->tra, [&](ThrowStatusWrapper* st) {
+    d_->stmt.reset(a->prepare(st, t, 0, d_->parsed.sql.constData(), dialect, IStatement::PREPARE_PREFETCH_METADATA));
     d_->stmtType = d_->stmt->getType(st);
     d_->inMeta.reset(d_->stmt->getInputMetadata(st));
     api::Ref<IMessageMetadata> out(d_->stmt->getOutputMetadata(st));
@@ -89,14 +117,7 @@ FbStatement::FbStatement(FbDatabase& db, FbTransaction& tra, const QByteArray& s
   });
 }
 
-FbStatement::~FbStatement() {
-  if (d_->stmt) {
-    CheckStatusWrapper quiet(api::master()->getStatus());
-    d_->stmt->free(&quiet);
-    if (!(quiet.getState() & IStatus::STATE_ERRORS)) d_->stmt.release();
-    quiet.dispose();
-  }
-}
+FbStatement::~FbStatement() { d_->release(); }
 
 QStringList FbStatement::paramNames() const {
   QStringList out;
@@ -127,13 +148,14 @@ void FbStatement::execute() {
   rows_.clear();
   rowsAffected_ = 0;
   ITransaction* t = d_->tra.handle();
-  api::call([&](ThrowStatusWrapper* st) {
+  // Whatever is not a select may write: uncommitted from here on.
+  if (!isSelect()) d_->tra.markWritten();
+  api::call(d_->db, &d_->tra, [&](ThrowStatusWrapper* st) {
     // Input message: each marker as BIGINT or VARCHAR of the value's length.
     api::Ref<IMessageMetadata> in;
     QByteArray inBuf;
     const unsigned nIn = d_->inMeta->getCount(st);
-    if (nIn != static_cast<unsigned>(d_->params.size()))
-      throw FbError(QStringLiteral("Parameter count mismatch"));
+    if (nIn != static_cast<unsigned>(d_->params.size())) throw FbError(QStringLiteral("Parameter count mismatch"));
     if (nIn > 0) {
       api::Ref<IMetadataBuilder> b(d_->inMeta->getBuilder(st));
       for (unsigned i = 0; i < nIn; ++i) {
@@ -231,7 +253,8 @@ void FbStatement::execute() {
           const int len = static_cast<int>(isc_vax_integer(reinterpret_cast<const char*>(p), 2));
           p += 2;
           if (len < 0 || p + len > end) break;
-          const int count = static_cast<int>(isc_vax_integer(reinterpret_cast<const char*>(p), static_cast<short>(len)));
+          const int count =
+              static_cast<int>(isc_vax_integer(reinterpret_cast<const char*>(p), static_cast<short>(len)));
           if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count ||
               kind == isc_info_req_delete_count)
             rowsAffected_ += count;

@@ -4,16 +4,20 @@
 // integers, everything textual as bytes; other column types arrive as the
 // server's text for them.
 
-#include "platform/firebird/FbValue.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <memory>
+
+#include "platform/firebird/FbValue.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
 
 namespace sono::fb {
 
@@ -56,6 +60,7 @@ class FbStatement {
   int rowsAffected() const { return rowsAffected_; }
 
  private:
+  void prepare(Firebird::IAttachment* a, Firebird::ITransaction* t, unsigned dialect);
   struct Impl;
   std::unique_ptr<Impl> d_;
   QVector<FbColumn> columns_;

@@ -1,9 +1,9 @@
 #include "platform/firebird/FbTransaction.h"
 
+#include <ibase.h>
+
 #include "platform/firebird/FbApi.h"
 #include "platform/firebird/FbDatabase.h"
-
-#include <ibase.h>
 
 namespace sono::fb {
 
@@ -16,10 +16,14 @@ struct TpbWord {
   unsigned char tag;
 };
 constexpr TpbWord kTpbWords[] = {
-    {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-    {"no_rec_version", isc_tpb_no_rec_version}, {"nowait", isc_tpb_nowait},
-    {"wait", isc_tpb_wait},                     {"concurrency", isc_tpb_concurrency},
-    {"consistency", isc_tpb_consistency},       {"read", isc_tpb_read},
+    {"read_committed", isc_tpb_read_committed},
+    {"rec_version", isc_tpb_rec_version},
+    {"no_rec_version", isc_tpb_no_rec_version},
+    {"nowait", isc_tpb_nowait},
+    {"wait", isc_tpb_wait},
+    {"concurrency", isc_tpb_concurrency},
+    {"consistency", isc_tpb_consistency},
+    {"read", isc_tpb_read},
     {"write", isc_tpb_write},
 };
 
@@ -62,42 +66,95 @@ void FbTransaction::start() {
     if (!found) throw FbError(QStringLiteral("Invalid transaction parameter: %1").arg(p));
   }
   if (!access) tags.append(isc_tpb_write);
-  handle_ = api::call([&](ThrowStatusWrapper* st) {
+  IAttachment* a = db_->attachment();
+  handle_ = api::call(*db_, this, [&](ThrowStatusWrapper* st) {
     api::Ref<IXpbBuilder> tpb(api::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
     for (unsigned char t : tags) tpb->insertTag(st, t);
-    return db_->attachment()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+    return a->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
   });
+  written_ = false;
+}
+
+void FbTransaction::raiseIfWorkLost() {
+  if (!workLost_) return;
+  workLost_ = false;
+  const QString detail = QStringLiteral("The connection was lost before the work of this transaction was committed");
+  throw FbConnectionError(db_ ? db_->lostText(detail) : detail, detail);
 }
 
 ITransaction* FbTransaction::handle() {
+  raiseIfWorkLost();
   if (!handle_) start();
   return handle_;
 }
 
 void FbTransaction::commit() {
+  raiseIfWorkLost();
   if (!handle_) return;
-  api::call([&](ThrowStatusWrapper* st) { handle_->commit(st); });
-  handle_ = nullptr;  // commit released the interface
+  // A commit that succeeds releases the interface: it must not be on hand
+  // if the connection is dropped as the answer comes.
+  ITransaction* h = std::exchange(handle_, nullptr);
+  const bool written = std::exchange(written_, false);
+  try {
+    api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->commit(st); });
+  } catch (const FbConnectionError&) {
+    dropHandle(h);
+    throw;
+  } catch (...) {
+    handle_ = h;
+    written_ = written;
+    throw;
+  }
 }
 
 void FbTransaction::commitRetaining() {
+  raiseIfWorkLost();
   if (!handle_) return;
-  api::call([&](ThrowStatusWrapper* st) { handle_->commitRetaining(st); });
+  ITransaction* h = handle_;
+  const bool written = std::exchange(written_, false);
+  try {
+    api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->commitRetaining(st); });
+  } catch (const FbConnectionError&) {
+    throw;
+  } catch (...) {
+    written_ = written;
+    throw;
+  }
 }
 
 void FbTransaction::rollback() {
+  // Work lost with its connection is what a rollback drops anyway.
+  workLost_ = false;
   if (!handle_) return;
-  api::call([&](ThrowStatusWrapper* st) { handle_->rollback(st); });
-  handle_ = nullptr;
+  ITransaction* h = std::exchange(handle_, nullptr);
+  const bool written = std::exchange(written_, false);
+  try {
+    api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->rollback(st); });
+  } catch (const FbConnectionError&) {
+    dropHandle(h);
+    throw;
+  } catch (...) {
+    handle_ = h;
+    written_ = written;
+    throw;
+  }
 }
 
 void FbTransaction::rollbackRetaining() {
+  workLost_ = false;
   if (!handle_) return;
-  api::call([&](ThrowStatusWrapper* st) { handle_->rollbackRetaining(st); });
+  ITransaction* h = handle_;
+  api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->rollbackRetaining(st); });
+  written_ = false;
 }
 
 void FbTransaction::endByDefaultAction() noexcept {
-  if (!handle_) return;
+  if (!handle_) {
+    workLost_ = false;
+    return;
+  }
+  // Part of closing: the wait never runs the event loop.
+  if (db_) ++db_->teardown_;
   try {
     if (defaultAction_ == Action::Commit)
       commit();
@@ -106,15 +163,33 @@ void FbTransaction::endByDefaultAction() noexcept {
   } catch (const FbError&) {
     forget();
   }
+  if (db_) --db_->teardown_;
+}
+
+void FbTransaction::connectionLost(bool reported) {
+  if (written_ && !reported) workLost_ = true;
+  written_ = false;
+  if (ITransaction* h = std::exchange(handle_, nullptr)) dropHandle(h);
+}
+
+void FbTransaction::dropHandle(ITransaction* h) {
+  // Runs on the connection's own thread when it has one.
+  auto drop = [h] {
+    CheckStatusWrapper quiet(api::master()->getStatus());
+    h->rollback(&quiet);
+    if (quiet.getState() & IStatus::STATE_ERRORS) h->release();
+    quiet.dispose();
+  };
+  if (db_)
+    db_->postCall(drop);
+  else
+    drop();
 }
 
 void FbTransaction::forget() noexcept {
-  if (!handle_) return;
-  CheckStatusWrapper quiet(api::master()->getStatus());
-  handle_->rollback(&quiet);
-  if (quiet.getState() & IStatus::STATE_ERRORS) handle_->release();
-  quiet.dispose();
-  handle_ = nullptr;
+  written_ = false;
+  workLost_ = false;
+  if (ITransaction* h = std::exchange(handle_, nullptr)) dropHandle(h);
 }
 
 }  // namespace sono::fb

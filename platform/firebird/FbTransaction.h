@@ -2,6 +2,12 @@
 // A transaction on one connection. It starts on first use; commit-retaining
 // keeps it (and the snapshot) alive; when the connection closes it ends by
 // its default action.
+//
+// When the connection is lost the transaction is gone with it. Work written
+// in it and not yet committed is lost too: unless the error that reported
+// the loss went to the request working in this transaction, its next use
+// (or commit) raises FbConnectionError once, so a sequence of steps never
+// goes on in a fresh transaction as if nothing had happened.
 
 #include <QObject>
 #include <QStringList>
@@ -45,12 +51,23 @@ class FbTransaction : public QObject {
   // closes. Never raises.
   void endByDefaultAction() noexcept;
 
+  // Work is about to be written in this transaction (it is uncommitted
+  // until the next commit).
+  void markWritten() { written_ = true; }
+  // The connection was lost: the handle is dropped. `reported`: the error
+  // that says so goes to the request working in this transaction.
+  void connectionLost(bool reported);
+
  private:
   void forget() noexcept;
+  void raiseIfWorkLost();
+  void dropHandle(Firebird::ITransaction* h);
   FbDatabase* db_ = nullptr;
   QStringList params_;
   Action defaultAction_ = Action::Commit;
   Firebird::ITransaction* handle_ = nullptr;
+  bool written_ = false;
+  bool workLost_ = false;
 };
 
 }  // namespace sono::fb

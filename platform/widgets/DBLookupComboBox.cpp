@@ -4,6 +4,7 @@
 
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbError.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace sono::widgets {
 
@@ -84,7 +85,16 @@ void TDBLookupComboBox::picked(int index) {
     const fb::FbValue value = ds->column(keyIdx).isInteger() ? fb::FbValue(static_cast<std::int64_t>(key.toLongLong()))
                                                              : fb::FbValue(key.toUtf8());
     filling_ = true;
-    ds->locate(keyField_, value);
+    try {
+      ds->locate(keyField_, value);
+    } catch (const std::exception& e) {
+      // The row could not be made current (its details could not be read):
+      // the dataset stayed where it was, and so does the list.
+      filling_ = false;
+      followCurrentRow();
+      dialogs::showException(e, this);
+      return;
+    }
     filling_ = false;
   }
   setKeyValue(key);

@@ -2,6 +2,8 @@
 // A drop-down list of the rows of a data source: it shows one field of each
 // row and is keyed by another. Picking an entry makes that row the current
 // row of the source's dataset (so its details follow), then reports the
+// click. When the row cannot be made current (a detail cannot be read) the
+// list goes back to the current row and the error is reported, without a
 // click. The list follows the dataset: it is refilled when the dataset
 // opens, closes, posts or changes, and shows the current row.
 

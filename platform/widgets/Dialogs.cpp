@@ -14,6 +14,7 @@ namespace {
 
 ScopedResponder* g_responder = nullptr;  // UI thread only
 ButtonTextProvider g_buttonText;
+StandardTextProvider g_standardText;
 
 struct ButtonMap {
   Button ours;
@@ -80,7 +81,10 @@ Answer showReal(const Request& r, QWidget* parent) {
   }
   QMessageBox box(iconOf(r.kind), title, r.text, QMessageBox::NoButton, parent);
   for (const auto& b : kButtons) {
-    if (r.buttons & b.ours) box.addButton(b.qt)->setText(buttonText(b.ours));
+    if (!(r.buttons & b.ours)) continue;
+    QPushButton* button = box.addButton(b.qt);
+    button->setText(buttonText(b.ours));
+    if (r.defaultButton == b.ours) box.setDefaultButton(button);
   }
   const int pressed = box.exec();
   for (const auto& b : kButtons) {
@@ -101,6 +105,22 @@ QString buttonText(Button b) {
   }
   for (const auto& m : kButtons) {
     if (m.ours == b) return QString::fromLatin1(m.fallback);
+  }
+  return {};
+}
+
+void setStandardTextProvider(StandardTextProvider provider) { g_standardText = std::move(provider); }
+
+QString standardText(StandardText t) {
+  if (g_standardText) {
+    QString s = g_standardText(t);
+    if (!s.isEmpty()) return s;
+  }
+  switch (t) {
+    case StandardText::DeleteRecordQuestion:
+      return QStringLiteral("Delete record?");
+    case StandardText::ConfirmCaption:
+      return QStringLiteral("Confirm");
   }
   return {};
 }

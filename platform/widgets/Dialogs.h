@@ -36,6 +36,7 @@ struct Request {
   QString value;   // Input: the initial text; OpenFile, IconChoice: the initial file
   QString filter;  // OpenFile: name filter
   int index = -1;  // IconChoice: the icon shown chosen at first
+  Button defaultButton = NoButton;  // the button Enter presses; none: the toolkit's choice
 };
 
 struct Answer {
@@ -51,6 +52,14 @@ using Responder = std::function<Answer(const Request&)>;
 using ButtonTextProvider = std::function<QString(Button)>;
 void setButtonTextProvider(ButtonTextProvider provider);
 QString buttonText(Button b);
+
+// The toolkit's own questions (the data grid's "Delete record?") and their
+// title; like the button texts, a provider of the language layer gives them
+// in the current language.
+enum class StandardText { DeleteRecordQuestion, ConfirmCaption };
+using StandardTextProvider = std::function<QString(StandardText)>;
+void setStandardTextProvider(StandardTextProvider provider);
+QString standardText(StandardText t);
 
 Answer ask(const Request& request, QWidget* parent = nullptr);
 

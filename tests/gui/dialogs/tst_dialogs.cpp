@@ -55,6 +55,23 @@ class TstDialogs : public QObject {
     QVERIFY(buttons.contains("&Yes") && buttons.contains("&No"));
   }
 
+  void defaultButtonAsAsked() {
+    QString padrao;
+    whenModal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      padrao = box->defaultButton() ? box->defaultButton()->text() : QString();
+      box->defaultButton()->click();
+    });
+    Request r;
+    r.kind = Kind::Confirmation;
+    r.text = QStringLiteral("?");
+    r.buttons = Retry | Cancel;
+    r.defaultButton = Cancel;
+    QCOMPARE(ask(r).button, int(Cancel));
+    QCOMPARE(padrao, QString("Cancel"));
+  }
+
   void buttonTextsFollowTheProvider() {
     setButtonTextProvider([](Button b) { return b == Yes ? QStringLiteral("&Sim") : QString(); });
     QStringList buttons;

@@ -45,13 +45,15 @@ class TestDialogTexts : public QObject {
   void initTestCase() {
     i18n::useBuiltinStringsForDialogs();
     const auto es = testing::source(
-        "language 3082\n[strings]\n1005 = &S\\u00ED\n1006 = &No\n1007 = Aceptar\n1008 = Cancelar\n");
+        "language 3082\n[strings]\n1005 = &S\\u00ED\n1006 = &No\n1007 = Aceptar\n1008 = Cancelar\n"
+        "1004 = Confirmar\n1020 = \\u00BFEliminar registro?\n");
     const QString path = testing::writeFile(QDir(dir_.path()), "es.lcf", lcfc::buildLanguageFile({es}));
     QCOMPARE(i18n::LcSetLanguage(path, 3082), 1);
   }
   void cleanupTestCase() {
     i18n::LcReleaseLanguage();
     dialogs::setButtonTextProvider({});
+    dialogs::setStandardTextProvider({});
   }
 
   void boxes_data() {
@@ -75,6 +77,19 @@ class TestDialogTexts : public QObject {
     });
     dialogs::ask({dialogs::Kind(kind), "t", "?", buttons, {}, {}});
     QCOMPARE(shown, texts);
+  }
+
+  // The data grid's delete question and its title; without the language
+  // layer's texts, the built-in English ones.
+  void standardTexts() {
+    QCOMPARE(dialogs::standardText(dialogs::StandardText::DeleteRecordQuestion),
+             QString::fromUtf8("\xC2\xBF" "Eliminar registro?"));
+    QCOMPARE(dialogs::standardText(dialogs::StandardText::ConfirmCaption), QStringLiteral("Confirmar"));
+    i18n::LcReleaseLanguage();
+    QCOMPARE(dialogs::standardText(dialogs::StandardText::DeleteRecordQuestion), QStringLiteral("Delete record?"));
+    dialogs::setStandardTextProvider({});
+    QCOMPARE(dialogs::standardText(dialogs::StandardText::ConfirmCaption), QStringLiteral("Confirm"));
+    i18n::useBuiltinStringsForDialogs();
   }
 };
 

@@ -255,6 +255,28 @@ class TstFirebird : public QObject {
              QByteArray("Novo140"));
   }
 
+  // A delete the database refuses leaves the row out of the list until the
+  // change is applied again or dropped; dropped, the row is back.
+  void refusedDeleteComesBackWhenDropped() {
+    Fixture f;
+    f.profile(1, "Um");
+    f.profile(2, "Dois");
+    f.peer->exec("CREATE TABLE TB_TESTE (PBO_CODIGO INTEGER REFERENCES TB_PERFILBOTOES (PBO_CODIGO))");
+    f.peer->exec("INSERT INTO TB_TESTE VALUES (1)");
+    f.start();
+    auto* q = f.dm->Q_PerfilBotoes;
+    QVERIFY(q->locate(QStringLiteral("PBO_CODIGO"), fb::FbValue(1)));
+    QVERIFY_THROWS_EXCEPTION(fb::FbError, q->deleteRecord());
+    QCOMPARE(q->recordCount(), 1);
+    QVERIFY(q->updatesPending());
+    q->cancelUpdates();
+    QVERIFY(!q->updatesPending());
+    QCOMPARE(q->recordCount(), 2);
+    QVERIFY(q->locate(QStringLiteral("PBO_CODIGO"), fb::FbValue(1)));
+    QCOMPARE(q->fieldByName("PBO_DESCRICAO").asString(), QStringLiteral("Um"));
+    QCOMPARE(f.peer->scalar("SELECT COUNT(*) FROM TB_PERFILBOTOES").toInteger(), 2);
+  }
+
   void configurationStaysInEditState_data() {
     QTest::addColumn<bool>("withRow");
     QTest::addColumn<bool>("cancel");

@@ -2,15 +2,14 @@
 // termination signal, and its display going away. Either way it must end
 // promptly and leave its database closed and committed.
 
-#include "platform/text/CodePage.h"
-#include "support/data/TestDatabase.h"
-
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
-
 #include <csignal>
+
+#include "platform/text/CodePage.h"
+#include "support/data/TestDatabase.h"
 
 using namespace sono;
 
@@ -80,6 +79,28 @@ class TstShutdown : public QObject {
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(inst.databaseFree());
+  }
+
+  // The start-up's own error box is open (the server named in the INI file
+  // refuses the connection): the signal closes it and the program ends
+  // without opening its main window.
+  void signalDuringTheStartUpBox() {
+    test::TestFolder folder;
+    const QString exe = folder.file("Sonopaine");
+    QFile::copy(QStringLiteral(SONO_EXECUTABLE), exe);
+    folder.writeIni("[BANCO]\nCAMINHO=localhost/1:/nenhum/SONOPAINEDB.FDB\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    const auto reap = reaper(p);
+    p.start(exe, {});
+    // Still running after a while: the box waits for the operator.
+    QVERIFY(waitForWindow(p));
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY2(p.waitForFinished(20000), "the program did not end after the signal");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
   }
 
   void lostDisplayDoesNotHang() {

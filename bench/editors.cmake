@@ -1,0 +1,6 @@
+add_executable(bench_editors ${CMAKE_CURRENT_LIST_DIR}/bench_editors.cpp)
+target_compile_options(bench_editors PRIVATE ${SONO_WARNINGS})
+target_include_directories(bench_editors PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bench_editors PRIVATE sono_app Qt6::Widgets)
+target_compile_definitions(bench_editors PRIVATE SONO_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+add_dependencies(bench_editors sono_language_file)

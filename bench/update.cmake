@@ -1,0 +1,6 @@
+add_executable(bench_update ${CMAKE_CURRENT_LIST_DIR}/bench_update.cpp)
+target_compile_options(bench_update PRIVATE ${SONO_WARNINGS})
+target_include_directories(bench_update PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bench_update PRIVATE sono_update sono_pack)
+target_compile_definitions(bench_update PRIVATE SONO_UPDATE_SERVER="$<TARGET_FILE:sono-update-server>")
+add_dependencies(bench_update sono-update-server)

@@ -1,0 +1,182 @@
+#include "platform/net/HttpClient.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace sono::net {
+namespace {
+
+constexpr qint64 kReadBuffer = 1 << 20;
+
+bool isHttpUrl(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
+}  // namespace
+
+QNetworkRequest httpRequest(const QUrl& url) {
+  QNetworkRequest req(url);
+  req.setRawHeader("User-Agent", kUserAgent);
+  req.setRawHeader("Accept", kAccept);
+  // A redirect is an answer like any other failure: the address goes out
+  // as built and nothing else is fetched in its place.
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  return req;
+}
+
+HttpClient::HttpClient(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
+
+HttpClient::~HttpClient() {
+  if (reply_) reply_->abort();
+}
+
+void HttpClient::abort() {
+  if (!reply_) return;
+  abortRequested_ = true;
+  reply_->abort();
+}
+
+void HttpClient::disconnectFromServer() {
+  connected_ = false;
+  if (!reply_) nam_->clearConnectionCache();
+}
+
+HttpResult HttpClient::get(const QUrl& url, QByteArray* body, qint64 maxBytes) {
+  struct Sink : QIODevice {
+    explicit Sink(QByteArray* b) : buffer(b) { open(QIODevice::WriteOnly); }
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+      if (buffer) buffer->append(data, len);
+      return len;
+    }
+    QByteArray* buffer;
+  } sink(body);
+  if (body) body->clear();
+  return get(url, &sink, maxBytes);
+}
+
+HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
+  HttpResult r;
+  if (reply_) {
+    r.error = QStringLiteral("Another transfer is in progress");
+    return r;
+  }
+  connected_ = false;
+  abortRequested_ = false;
+  if (!isHttpUrl(url)) {
+    r.error = QStringLiteral("Not an http or https address: %1").arg(url.toString());
+    return r;
+  }
+  QNetworkRequest req = httpRequest(url);
+  if (inactivityMs_ > 0) req.setTransferTimeout(inactivityMs_);
+  QNetworkReply* reply = nam_->get(req);
+  // The network is read only as fast as the sink takes the data, so a
+  // large download never piles up in memory.
+  reply->setReadBufferSize(kReadBuffer);
+  reply_ = reply;
+
+  QEventLoop loop;
+  bool begun = false;
+  bool success = false;
+  bool tooLarge = false;
+  QString writeError;
+  qint64 expected = 0;
+  qint64 received = 0;
+  QElapsedTimer sinceWork;
+
+  auto stop = [&] { reply->abort(); };
+  auto begin = [&] {
+    if (begun || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) return;
+    begun = true;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    success = status >= 200 && status < 300;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    expected = length.isValid() ? qMax<qint64>(0, length.toLongLong()) : 0;
+    if (success && expected > maxBytes) {
+      tooLarge = true;
+      stop();
+      return;
+    }
+    sinceWork.start();
+    emit workBegin(success ? expected : 0);
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, &loop, begin);
+  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    begin();
+    if (tooLarge || !writeError.isEmpty()) return;
+    const QByteArray chunk = reply->readAll();
+    // An error page's body is not the file asked for.
+    if (!success) return;
+    received += chunk.size();
+    if (received > maxBytes) {
+      tooLarge = true;
+      stop();
+      return;
+    }
+    if (sink && sink->write(chunk) != chunk.size()) {
+      writeError = sink->errorString();
+      stop();
+      return;
+    }
+    if (sinceWork.elapsed() >= 50) {
+      sinceWork.restart();
+      emit work(received);
+    }
+  });
+  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec(antiFreeze_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  begin();
+  if (!tooLarge && writeError.isEmpty() && success) {
+    const QByteArray rest = reply->readAll();
+    received += rest.size();
+    if (received > maxBytes) {
+      tooLarge = true;
+    } else if (sink && !rest.isEmpty() && sink->write(rest) != rest.size()) {
+      writeError = sink->errorString();
+    }
+  }
+  reply_ = nullptr;
+
+  const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  r.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+  r.reached = r.status > 0;
+  r.contentType = reply->rawHeader("Content-Type");
+  if (abortRequested_) {
+    r.cancelled = true;
+    r.error = QStringLiteral("Transfer cancelled");
+  } else if (tooLarge) {
+    r.tooLarge = true;
+    r.error = QStringLiteral("The answer is larger than %1 bytes").arg(maxBytes);
+  } else if (!writeError.isEmpty()) {
+    r.error = writeError;
+  } else if (r.reached && !success) {
+    r.error = QStringLiteral("HTTP/1.1 %1 %2")
+                  .arg(r.status)
+                  .arg(QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()));
+  } else if (reply->error() != QNetworkReply::NoError) {
+    r.error = reply->errorString();
+    r.closedEarly = reply->error() == QNetworkReply::RemoteHostClosedError;
+  } else if (expected > 0 && received != expected) {
+    r.closedEarly = true;
+    r.error = QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(expected);
+  } else {
+    r.ok = true;
+  }
+  // A connection the server cut short is not one to go on with.
+  connected_ = r.reached && !r.closedEarly;
+  if (begun) {
+    emit work(success ? received : 0);
+    emit workEnd();
+  }
+  reply->deleteLater();
+  return r;
+}
+
+bool HttpClient::busy() const { return !reply_.isNull(); }
+
+}  // namespace sono::net

@@ -1,0 +1,55 @@
+#pragma once
+// An invisible browser used as an asynchronous HTTP client: navigate()
+// returns at once and navigateComplete() reports the page later, through
+// the event loop. The answer is what a browser shows of the page: the
+// inner HTML of the document's body, or the whole text when the page is
+// not HTML (PageBody.h). The request carries a browser's headers and its
+// own cookies.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace sono::net {
+
+struct PageResult {
+  bool ok = false;       // a 2xx page, read whole
+  bool reached = false;  // the server answered (any status)
+  int status = 0;
+  QString answer;  // inner HTML of the body, or the whole text
+  QString error;   // for a page that is not ok
+};
+
+class PageFetcher : public QObject {
+  Q_OBJECT
+ public:
+  // Pages longer than this are not pages the update server sends.
+  static constexpr qint64 kMaxPageBytes = 1 << 20;
+
+  explicit PageFetcher(QObject* parent = nullptr);
+  ~PageFetcher() override;
+
+  // Starts loading `url`, replacing a navigation still in progress (whose
+  // result is then never reported).
+  void navigate(const QUrl& url);
+  // Drops the navigation in progress, if any; nothing is reported.
+  void stop();
+  bool busy() const;
+  const QUrl& lastUrl() const { return url_; }
+
+ signals:
+  // Runs on the thread that owns the fetcher (the UI thread).
+  void navigateComplete(const sono::net::PageResult& result);
+
+ private:
+  void finished(QNetworkReply* reply);
+  QNetworkAccessManager* nam_;
+  QPointer<QNetworkReply> reply_;
+  QUrl url_;
+};
+
+}  // namespace sono::net

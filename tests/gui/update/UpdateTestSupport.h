@@ -1,0 +1,76 @@
+#pragma once
+// What the update window tests share: the server's standard routes for a
+// run, packages made on the spot, and the texts the window shows.
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/zip/ZipWriter.h"
+#include "support/update/InstalacaoTeste.h"
+#include "support/update/TestUpdateServer.h"
+#include "update/Imagens.h"
+#include "update/U_Atualizacao.h"
+
+namespace sono::test {
+
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+inline const QString kErroEfetuar = u8("Erro, não foi possível efetuar a atualização");
+inline const QString kSemInternet = u8("Não há conexão com a internet");
+inline const QString kNada = u8("Não há atualizações disponíveis");
+inline const QString kSemPermissao = u8("Cliente sem permissão para atualizações");
+inline const QString kNaoBaixou = u8("Não foi possível baixar o arquivo de atualização");
+inline const QString kNaoEfetuou = u8("Não foi possível efetuar a atualização");
+inline const QString kErroDescompactar = u8("Erro ao descompactar o arquivo de atualização");
+inline const QString kSucesso =
+    u8("Atualização concluída com sucesso.\r\rReinicie o sistema para que as atualizações tenham efeito.");
+inline const QString kFecharTerminais =
+    u8("É necessário fechar o sistema Kyrel Sonopaine de todos os terminais da rede para continuar com a "
+       "atualização");
+inline const QString kCancelada = u8("Atualização cancelada");
+inline const QString kNaoEncontrado = u8("Cliente não encontrado");
+inline const QString kInformeCpf = u8("Informe o CPF/CNPJ:");
+
+inline constexpr char kCaminhoPacote[] = "/adm/atualiza/DADIDEZARORUZO/pacote.zip";
+
+// A package of the given entries (name -> contents; a name ending in '/'
+// is a folder).
+inline QString fazerPacote(const QTemporaryDir& dir, const QList<QPair<QString, QByteArray>>& entradas,
+                           const QString& nome = QStringLiteral("pacote.zip")) {
+  const QString p = dir.filePath(nome);
+  zip::ZipWriter w(p);
+  for (const auto& [n, dados] : entradas) {
+    if (n.endsWith(u'/'))
+      w.addFolder(n);
+    else
+      w.addData(n, dados);
+  }
+  if (!w.close()) qFatal("package: %s", qPrintable(w.errorString()));
+  return p;
+}
+
+// The routes of a run that finds `pacote` (a file) as "pacote.zip".
+inline void rotasDeAtualizacao(TestUpdateServer& s, const QString& pacote) {
+  s.on("/", Response::text("<html><body>ok</body></html>"));
+  s.on("/adm/versao.asp", Response::text("pacote.zip"));
+  Response p;
+  p.file = pacote;
+  p.contentType = "application/zip";
+  s.on(kCaminhoPacote, p);
+  s.on("/adm/versao_atualiza_cliente.asp", Response::text("OK"));
+}
+
+inline QList<int> icones(const TFrmAtualizacao& w) {
+  QList<int> out;
+  for (int i = 0; i < 7; ++i) out << w.iconeEtapa(i);
+  return out;
+}
+
+inline QList<int> etapas(std::initializer_list<int> v) { return QList<int>(v); }
+
+constexpr int P = update::Pendente;
+constexpr int F = update::Feita;
+constexpr int X = update::Falhou;
+constexpr int A = update::EmAndamento;
+
+}  // namespace sono::test

@@ -1,0 +1,277 @@
+// The network layer against a real HTTP server on loopback: the blocking
+// client's headers, cookies, progress, streaming, bounds, failures and
+// certificate check; the page fetcher's answers.
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/PageFetcher.h"
+#include "support/update/TestUpdateServer.h"
+
+using namespace sono;
+using sono::test::Request;
+using sono::test::Response;
+using sono::test::TestUpdateServer;
+
+Q_DECLARE_METATYPE(sono::net::PageResult)
+
+namespace {
+
+QByteArray bytes(qint64 n) {
+  QByteArray b(n, Qt::Uninitialized);
+  for (qint64 i = 0; i < n; ++i) b[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+  return b;
+}
+
+QUrl at(const TestUpdateServer& s, const char* path) { return QUrl(s.base() + QLatin1String(path)); }
+
+// A port nothing listens on.
+quint16 closedPort() {
+  QTcpServer t;
+  t.listen(QHostAddress::LocalHost);
+  return t.serverPort();
+}
+
+}  // namespace
+
+class TstNet : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { qRegisterMetaType<net::PageResult>(); }
+
+  void headersAndCookies() {
+    TestUpdateServer s;
+    Response first = Response::text("ok");
+    first.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("ASPSESSIONID=abc; Path=/"));
+    s.on("/", first);
+    s.on("/depois", Response::text("ok"));
+    net::HttpClient c;
+    QVERIFY(c.get(at(s, "/"), static_cast<QIODevice*>(nullptr), 1024).ok);
+    QVERIFY(c.get(at(s, "/depois"), static_cast<QIODevice*>(nullptr), 1024).ok);
+    QCOMPARE(s.requests().size(), 2);
+    for (const Request& r : s.requests()) {
+      QCOMPARE(r.method, QByteArray("GET"));
+      QCOMPARE(r.header("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
+      QCOMPARE(r.header("accept"), QByteArray("text/html, */*"));
+    }
+    QCOMPARE(s.requests()[1].header("cookie"), QByteArray("ASPSESSIONID=abc"));
+    QVERIFY(c.connected());
+  }
+
+  void urlGoesOutAsBuilt() {
+    TestUpdateServer s;
+    s.on("/adm/versao.asp", Response::text("NADA"));
+    net::HttpClient c;
+    QByteArray body;
+    const QUrl u = QUrl::fromEncoded(
+        (s.base() + QStringLiteral("/adm/versao.asp?versao=1%262&produto=DADIDEZARORUZO&guid=%E9%20x")).toLatin1());
+    QVERIFY(c.get(u, &body, 1024).ok);
+    QCOMPARE(body, QByteArray("NADA"));
+    QCOMPARE(s.requests().first().target,
+             QByteArray("/adm/versao.asp?versao=1%262&produto=DADIDEZARORUZO&guid=%E9%20x"));
+    QCOMPARE(s.requests().first().queryValue("versao"), QByteArray("1&2"));
+  }
+
+  void streamsWithProgress_data() {
+    QTest::addColumn<bool>("comTamanho");
+    QTest::newRow("with a length") << true;
+    QTest::newRow("without a length") << false;
+  }
+  void streamsWithProgress() {
+    QFETCH(bool, comTamanho);
+    const QByteArray data = bytes(5 * 1024 * 1024 + 17);
+    QTemporaryDir dir;
+    QFile src(dir.filePath("p.zip"));
+    QVERIFY(src.open(QIODevice::WriteOnly));
+    src.write(data);
+    src.close();
+    TestUpdateServer s;
+    Response r;
+    r.file = src.fileName();
+    r.contentType = "application/zip";
+    r.sendLength = comTamanho;
+    s.on("/p.zip", r);
+    net::HttpClient c;
+    QList<qint64> begins, works;
+    int ends = 0;
+    connect(&c, &net::HttpClient::workBegin, &c, [&](qint64 n) { begins << n; });
+    connect(&c, &net::HttpClient::work, &c, [&](qint64 n) { works << n; });
+    connect(&c, &net::HttpClient::workEnd, &c, [&] { ++ends; });
+    QFile out(dir.filePath("out"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    const net::HttpResult res = c.get(at(s, "/p.zip"), &out, qint64(1) << 30);
+    out.close();
+    QVERIFY2(res.ok, qPrintable(res.error));
+    QCOMPARE(begins, QList<qint64>{comTamanho ? data.size() : 0});
+    QVERIFY(!works.isEmpty());
+    QCOMPARE(works.last(), qint64(data.size()));
+    QVERIFY(std::is_sorted(works.begin(), works.end()));
+    QCOMPARE(ends, 1);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QVERIFY(out.readAll() == data);
+  }
+
+  void failures_data() {
+    QTest::addColumn<QByteArray>("caso");
+    QTest::addColumn<bool>("alcancado");
+    QTest::addColumn<int>("status");
+    QTest::newRow("not found") << QByteArray("404") << true << 404;
+    QTest::newRow("server error") << QByteArray("500") << true << 500;
+    QTest::newRow("redirect is not followed") << QByteArray("302") << true << 302;
+    QTest::newRow("cut short") << QByteArray("cut") << true << 200;
+    QTest::newRow("declared too large") << QByteArray("large") << true << 200;
+    QTest::newRow("too large without a length") << QByteArray("large-nolength") << true << 200;
+    QTest::newRow("nobody listening") << QByteArray("refused") << false << 0;
+    QTest::newRow("not an address") << QByteArray("invalid") << false << 0;
+  }
+  void failures() {
+    QFETCH(QByteArray, caso);
+    QFETCH(bool, alcancado);
+    QFETCH(int, status);
+    TestUpdateServer s;
+    Response r = Response::text(bytes(300000), "application/zip");
+    if (caso == "404") r = Response::notFound();
+    if (caso == "500") r.status = 500;
+    if (caso == "302") {
+      r.status = 302;
+      r.headers << qMakePair(QByteArray("Location"), QByteArray("/outro"));
+    }
+    if (caso == "cut") r.cutAfter = 100000;
+    if (caso == "large-nolength") r.sendLength = false;
+    s.on("/x", r);
+    s.on("/outro", Response::text("redirected"));
+    QUrl u = at(s, "/x");
+    if (caso == "refused") u = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort()));
+    if (caso == "invalid") u = QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+    const qint64 bound = caso.startsWith("large") ? 200000 : 1 << 20;
+    net::HttpClient c;
+    QByteArray body;
+    const net::HttpResult res = c.get(u, &body, bound);
+    QVERIFY(!res.ok);
+    QVERIFY(!res.error.isEmpty());
+    QCOMPARE(res.reached, alcancado);
+    QCOMPARE(res.status, status);
+    QCOMPARE(c.connected(), alcancado && caso != "cut");
+    QCOMPARE(res.tooLarge, caso.startsWith("large"));
+    QCOMPARE(res.closedEarly, caso == "cut");
+    // An error page never passes for the file asked for.
+    if (status != 200) QVERIFY(body.isEmpty());
+    QVERIFY(body.size() <= bound);
+    QVERIFY(s.requestsTo("/outro").isEmpty());
+  }
+
+  // While the client waits the event loop runs (timers fire, windows
+  // paint); an abort from an event handled meanwhile ends the wait.
+  void waitsWithTheEventLoopRunning() {
+    TestUpdateServer s;
+    Response hang;
+    hang.hang = true;
+    s.on("/", hang);
+    net::HttpClient c;
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &tick, [&] {
+      if (++ticks == 5) c.abort();
+    });
+    tick.start(10);
+    const net::HttpResult res = c.get(at(s, "/"), static_cast<QIODevice*>(nullptr), 1024);
+    QVERIFY(res.cancelled);
+    QVERIFY(!res.ok);
+    QCOMPARE(ticks, 5);
+  }
+
+  void silenceEndsTheTransfer() {
+    TestUpdateServer s;
+    Response hang;
+    hang.hang = true;
+    s.on("/", hang);
+    net::HttpClient c;
+    c.setInactivityTimeout(200);
+    const net::HttpResult res = c.get(at(s, "/"), static_cast<QIODevice*>(nullptr), 1024);
+    QVERIFY(!res.ok);
+    QVERIFY(!res.cancelled);
+  }
+
+  // A certificate the system does not trust fails the request: no
+  // silent fall back to http.
+  void httpsVerifiesTheCertificate() {
+    TestUpdateServer s(TestUpdateServer::Kind::Https);
+    s.on("/", Response::text("ok"));
+    {
+      net::HttpClient c;
+      const net::HttpResult res = c.get(at(s, "/"), static_cast<QIODevice*>(nullptr), 1024);
+      QVERIFY(!res.ok);
+      QVERIFY(!res.reached);
+      QVERIFY(!c.connected());
+      QVERIFY(s.requests().isEmpty());
+    }
+    sono::test::trustTestCertificate();
+    net::HttpClient c;
+    const net::HttpResult res = c.get(at(s, "/"), static_cast<QIODevice*>(nullptr), 1024);
+    QVERIFY2(res.ok, qPrintable(res.error));
+    QCOMPARE(s.requests().size(), 1);
+  }
+
+  void pageAnswers_data() {
+    QTest::addColumn<QByteArray>("caso");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("resposta");
+    QTest::newRow("word") << QByteArray("word") << true << QString("Pacote2.ZIP");
+    QTest::newRow("html body") << QByteArray("html") << true << QString("NADA");
+    QTest::newRow("error page") << QByteArray("404") << false << QString("<h1>Not Found</h1>");
+    QTest::newRow("too large") << QByteArray("large") << false << QString();
+    QTest::newRow("nobody listening") << QByteArray("refused") << false << QString();
+    QTest::newRow("no server configured") << QByteArray("invalid") << false << QString();
+  }
+  void pageAnswers() {
+    QFETCH(QByteArray, caso);
+    QFETCH(bool, ok);
+    QFETCH(QString, resposta);
+    TestUpdateServer s;
+    s.on("/word", Response::text("Pacote2.ZIP", "text/plain"));
+    s.on("/html", Response::text("<html><body>NADA</body></html>"));
+    s.on("/large", Response::text(QByteArray(2 << 20, 'a'), "text/plain"));
+    QUrl u = QUrl(s.base() + '/' + QString::fromLatin1(caso));
+    if (caso == "refused") u = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+    if (caso == "invalid") u = QUrl();
+    net::PageFetcher f;
+    QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);
+    f.navigate(u);
+    // Always later, through the event loop.
+    QCOMPARE(spy.size(), 0);
+    QVERIFY(spy.wait(10000));
+    const auto r = spy.first().first().value<net::PageResult>();
+    QCOMPARE(r.ok, ok);
+    if (ok || caso == "404") QCOMPARE(r.answer, resposta);
+    if (!ok) QVERIFY(!r.error.isEmpty());
+  }
+
+  void stoppedNavigationTellsNothing() {
+    TestUpdateServer s;
+    Response hang;
+    hang.hang = true;
+    s.on("/", hang);
+    s.on("/b", Response::text("B"));
+    net::PageFetcher f;
+    QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);
+    f.navigate(QUrl(s.base() + "/"));
+    QVERIFY(f.busy());
+    // A new navigation replaces the one in progress.
+    f.navigate(QUrl(s.base() + "/b"));
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().value<net::PageResult>().answer, QString("B"));
+    f.navigate(QUrl(s.base() + "/"));
+    f.stop();
+    QVERIFY(!f.busy());
+    QTest::qWait(100);
+    QCOMPARE(spy.size(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstNet)
+#include "tst_net.moc"

@@ -1,0 +1,4 @@
+sono_add_test(test_update_protocol
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_protocolo.cpp
+  LIBS sono_update_logica sono_platform_net sono_platform_zip
+  LABELS update)

@@ -1,0 +1,42 @@
+#include "update/Identificacao.h"
+
+#include "data/DM_Sonopaine.h"
+#include "platform/firebird/FbStatement.h"
+#include "platform/text/CodePage.h"
+#include "update/Protocolo.h"
+
+namespace sono::update {
+
+Identificacao lerIdentificacao(TDM& dm) {
+  fb::FbStatement q(*dm.DB_Audio, *dm.Trans_Audio, "SELECT Cfg_Guid, Cfg_Versao FROM Tb_Configuracao", false);
+  q.execute();
+  Identificacao id;
+  if (q.rows().isEmpty()) return id;
+  const int cp = dm.DB_Audio->codePage();
+  id.guid = text::fromAnsi(q.rows().first().value(0).toBytes(), cp);
+  id.versao = text::fromAnsi(q.rows().first().value(1).toBytes(), cp);
+  return id;
+}
+
+QString gravarIdentificacao(TDM& dm, const QString& identificador) {
+  const int cp = dm.DB_Audio->codePage();
+  {
+    fb::FbStatement u(*dm.DB_Audio, *dm.Trans_Audio,
+                      "UPDATE Tb_Configuracao SET Cfg_Guid = " + literalSql(text::toAnsi(identificador, cp)), false);
+    u.execute();
+  }
+  dm.Trans_Audio->commitRetaining();
+  fb::FbStatement q(*dm.DB_Audio, *dm.Trans_Audio, "SELECT Cfg_Guid FROM Tb_Configuracao", false);
+  q.execute();
+  return q.rows().isEmpty() ? QString() : text::fromAnsi(q.rows().first().value(0).toBytes(), cp);
+}
+
+Identificacao identificacaoCarregada(TDM& dm) {
+  Identificacao id;
+  if (!dm.TB_Configuracao->active() || dm.TB_Configuracao->isEmpty()) return id;
+  id.guid = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_GUID")).asString();
+  id.versao = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_VERSAO")).asString();
+  return id;
+}
+
+}  // namespace sono::update

@@ -1,0 +1,16 @@
+#pragma once
+// The update window's pictures, drawn here so they need no files: the four
+// step icons of the step list (16 x 16) and the picture at the left.
+
+#include <QImage>
+#include <QPixmap>
+
+namespace sono::update {
+
+// Index in the step list's image list.
+enum IconeEtapa { Pendente = 0, Feita = 1, Falhou = 2, EmAndamento = 3 };
+
+QImage iconeEtapa(IconeEtapa icone);  // 16 x 16
+QPixmap imagemLateral(int largura, int altura);
+
+}  // namespace sono::update

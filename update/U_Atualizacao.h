@@ -1,0 +1,160 @@
+#pragma once
+// The update window: one update run, from the clean-up of an earlier run
+// through the connectivity probe, the version check with the update
+// server, the download of the package and its installation (extraction,
+// mirror over the installation folder with backups, database script,
+// report). A list of seven steps, a gauge and four value labels show how
+// far the run has come; the messages come from the hidden labels of
+// PanelIdioma, translated with the window.
+//
+// The HTTP transfers block their caller with the window still painting;
+// the browser-control requests answer later through the event loop, also
+// while a message box is open. Everything runs on the UI thread.
+
+#include <QDateTime>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/firebird/FbScript.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/PageFetcher.h"
+#include "platform/widgets/Gauge.h"
+#include "platform/widgets/ImageList.h"
+
+class TDM;
+
+class TFrmAtualizacao : public QDialog {
+  Q_OBJECT
+ public:
+  // Largest package accepted (declared or received).
+  static constexpr qint64 kMaxPacote = qint64(1) << 30;
+
+  // `pastaPrograma`: the installation folder (the executable's folder).
+  TFrmAtualizacao(TDM& dm, const QString& pastaPrograma, QWidget* parent = nullptr);
+  ~TFrmAtualizacao() override;
+
+  // Event handlers and operations, public so the window can be driven as
+  // the toolkit and the network drive it.
+  void FormCreate();
+  void ConnectButtonClick();
+  void VerificarVersao();
+  // Reads the identifier and the version afresh; when the identifier is
+  // blank, asks for the CPF/CNPJ and sends the identity request.
+  void LerIdentificacao();
+  void WebBrowser1NavigateComplete2(const sono::net::PageResult& resposta);
+  void WebBrowserBuscaGUIDNavigateComplete2(const sono::net::PageResult& resposta);
+  void MarcarEtapa(int etapa, bool falhou);
+  void ReiniciarEtapas();
+  // `pasta` ends in a separator.
+  void LimparPasta(const QString& pasta);
+  static void ListarPastas(const QString& pasta, QStringList& lista);
+  void IdHTTP1WorkBegin(qint64 tamanho);
+  void IdHTTP1Work(qint64 recebidos);
+  void IdHTTP1WorkEnd();
+  void BDetalhesClick();
+  void BFecharClick();
+  void Timer1Timer();
+
+  // The installation of the saved package.
+  void InstalarAtualizacao();
+  bool Descompactar();
+  void SubstituirArquivos(const QString& pasta);
+  void AtualizarBancoDados();
+  void IBScriptExecuteError(const sono::fb::FbScriptError& erro, bool& ignorar);
+
+  // The icon index an item of the step list shows (Imagens.h).
+  int iconeEtapa(int etapa) const;
+  const QString& pastaPrograma() const { return pasta_; }
+  // The package folder with its real spelling (it may not exist yet).
+  QString pastaPacote() const;
+  // True once the window has closed itself (end of an installation) or
+  // was closed; a run started before showing may end that way.
+  bool encerrada() const { return encerrada_; }
+
+  // The largest package this window accepts.
+  qint64 LimitePacote = kMaxPacote;
+
+  // Run state.
+  bool Falhou = false;
+  QString Resposta;
+  QString G;
+  QString V;
+
+  // Components by their names.
+  QFrame* Panel1;
+  QLabel* Image1;
+  QFrame* PanelEtapas;
+  QListWidget* TreeView1;
+  sono::widgets::TImageList* ImageList1;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* LStatus;
+  QLabel* LTamanho;
+  QLabel* LBaixado;
+  QLabel* LRestante;
+  sono::widgets::TGauge* Gauge1;
+  QPushButton* BDetalhes;
+  QPushButton* ConnectButton;
+  QPushButton* BFechar;
+  sono::net::PageFetcher* WebBrowser1;
+  sono::net::PageFetcher* WebBrowserBuscaGUID;
+  sono::net::PageFetcher* WebBrowser2;
+  sono::net::HttpClient* IdHTTP1;
+  QTimer* Timer1;
+  QFrame* PanelIdioma;
+  QLabel* lblConectado;
+  QLabel* lblErroNaoPossivelEfetuarAtualizacao;
+  QLabel* lblNaoHaConexaoComInternet;
+  QLabel* lblNaoHaAtualizacoesDisponiveis;
+  QLabel* lblClienteSemPermissaoAtualizacoes;
+  QLabel* lblNaoPossivelBaixarArquivoAtualizacao;
+  QLabel* lblTaxaTransferencia;
+  QLabel* lblTransferenciaCompleta;
+  QLabel* lblNaoPossivelCompletarDownloadAtualizacoes;
+  QLabel* lblPorFavorTenteNovamente;
+  QLabel* lblDescompactando;
+  QLabel* lblErroDescompactarArquivoAtualizacao;
+  QLabel* lblNaoPossivelEfetuarAtualizacao;
+  QLabel* lblNecessarioFecharSistemaDadidEzaroruzoTodosTerminais;
+  QLabel* lblAtualizacaoCancelada;
+  QLabel* lblAtualizacaoConcluidaSucesso;
+  QLabel* lblReinicieSistemaParaAtualizacoesTenhamEfeito;
+  QLabel* lblConcluido;
+  QLabel* lblInformeCpfCnpj;
+  QLabel* lblClienteNaoEncontrado;
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void montarJanela();
+  void montarPainelIdioma();
+  QLabel* rotulo(const char* nome, const QString& texto);
+  void baixarPacote();
+  void instalarArquivo(const QString& origem, const QString& alvo);
+  QUrl url(const QString& caminho) const;
+  void mensagem(const QString& texto) const;
+  void relatarErro(const QString& texto) const;
+  void encerrar();
+  void liberarNavegadores();
+
+  TDM& dm_;
+  QString pasta_;
+  QList<int> icones_;
+  // Transfer in progress: expected size, rate (KB/s), start.
+  qint64 total_ = 0;
+  double taxa_ = 0;
+  QElapsedTimer inicio_;
+  // The package's detached signature, when the installation asks for one.
+  QByteArray assinatura_;
+  bool emExecucao_ = false;
+  bool fechando_ = false;
+  bool encerrada_ = false;
+};
