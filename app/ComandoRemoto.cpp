@@ -19,7 +19,10 @@ constexpr int kEsperaPedidoMs = 3000;
 
 }  // namespace
 
-QString nomeServidorComandos() { return QStringLiteral("kyrel-sonopaine-%1").arg(::getuid()); }
+QString nomeServidorComandos() {
+  const QString outro = qEnvironmentVariable("SONO_SERVIDOR_COMANDOS");
+  return outro.isEmpty() ? QStringLiteral("kyrel-sonopaine-%1").arg(::getuid()) : outro;
+}
 
 int enviarTocar(const QString& servidor, const QString& argumento, QString& mensagem, int esperaMs) {
   QLocalSocket s;

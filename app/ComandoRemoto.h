@@ -14,7 +14,8 @@
 
 namespace sono::app {
 
-// The local socket's name for this user.
+// The local socket's name for this user; SONO_SERVIDOR_COMANDOS names
+// another (two soundboards of one user side by side, or a test's own).
 QString nomeServidorComandos();
 
 // The command line's own work, before any window: with --tocar it sends

@@ -15,3 +15,15 @@ sono_add_test(test_playback_stress
   LIBS sono_app sono_test_audio_support
   LABELS playback gui
   TIMEOUT 1500)
+
+# On air: stop all, the time left, the as-run log, pre-listen, the remote
+# trigger and the missing-file marks.
+sono_add_test(test_on_air
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_aovivo.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support
+  LABELS playback board gui
+  ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>"
+  TIMEOUT 600)
+# The remote trigger is sent by the program itself.
+add_dependencies(test_on_air Sonopaine)
