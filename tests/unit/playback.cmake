@@ -2,3 +2,8 @@ sono_add_test(test_horacerta_names
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_horacerta.cpp
   LIBS sono_playback
   LABELS playback)
+
+sono_add_test(test_time_left
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_temporestante.cpp
+  LIBS sono_playback
+  LABELS playback)
