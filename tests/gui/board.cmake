@@ -18,3 +18,12 @@ sono_add_test(test_board_commands
           ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
   LIBS sono_app sono_test_audio_support
   LABELS board gui)
+
+# Global hotkeys on a virtual X display the test starts (Xvfb), typed
+# through XTEST by a second client that holds the focus.
+pkg_check_modules(XCB_TEST REQUIRED IMPORTED_TARGET xcb xcb-keysyms xcb-xtest)
+sono_add_test(test_global_hotkeys
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/board/tst_atalhosglobais.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support PkgConfig::XCB_TEST
+  LABELS board gui)
