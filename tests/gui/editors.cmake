@@ -29,3 +29,11 @@ sono_add_test(test_options
   LABELS editors gui
   ENV SONO_BUILD_DIR=${CMAKE_BINARY_DIR})
 add_dependencies(test_options sono_language_file)
+
+sono_add_test(test_terminal_settings
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/editors/tst_ajustesterminal.cpp ${CMAKE_CURRENT_LIST_DIR}/board/BoardFixture.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support
+  LABELS editors gui
+  ENV SONO_BUILD_DIR=${CMAKE_BINARY_DIR})
+add_dependencies(test_terminal_settings sono_language_file)
