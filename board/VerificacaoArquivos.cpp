@@ -40,9 +40,10 @@ TVerificacaoArquivos::TVerificacaoArquivos(QObject* parent) : QObject(parent) {}
 
 TVerificacaoArquivos::~TVerificacaoArquivos() { Cancelar(); }
 
-bool TVerificacaoArquivos::verificando() const { return vigia_ && futuro_.isRunning(); }
+bool TVerificacaoArquivos::verificando() const { return verificando_; }
 
 void TVerificacaoArquivos::Cancelar() {
+  verificando_ = false;
   if (vigia_) {
     vigia_->disconnect(this);
     vigia_->deleteLater();
@@ -60,9 +61,14 @@ void TVerificacaoArquivos::Verificar(const QList<TArquivoBotao>& arquivos) {
   connect(vigia, &QFutureWatcher<TFaltaArquivo>::resultReadyAt, this, [this, vigia](int i) {
     if (vigia == vigia_) emit falta(vigia->resultAt(i));
   });
+  // Told after every result it found has been told, from the event loop
+  // (the worker itself may have ended well before).
   connect(vigia, &QFutureWatcher<TFaltaArquivo>::finished, this, [this, vigia] {
-    if (vigia == vigia_) emit concluida();
+    if (vigia != vigia_) return;
+    verificando_ = false;
+    emit concluida();
   });
+  verificando_ = true;
   futuro_ = QtConcurrent::run(verificarTodos, arquivos);
   vigia->setFuture(futuro_);
 }

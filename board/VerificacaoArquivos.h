@@ -48,6 +48,7 @@ class TVerificacaoArquivos : public QObject {
   // cancelled first and nothing more of it is told.
   void Verificar(const QList<TArquivoBotao>& arquivos);
   void Cancelar();
+  // A check has started and not every finding of it has been told yet.
   bool verificando() const;
 
  signals:
@@ -59,6 +60,7 @@ class TVerificacaoArquivos : public QObject {
  private:
   QPointer<QFutureWatcher<TFaltaArquivo>> vigia_;
   QFuture<TFaltaArquivo> futuro_;
+  bool verificando_ = false;
 };
 
 }  // namespace sono::board
