@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "PlaybackFixture.h"
 #include "app/AoVivo.h"
@@ -36,6 +37,24 @@ int inicioDoTom(const ToneAnalysis& a, double freq, int desde = 0) {
   return -1;
 }
 bool ouvido(const ToneAnalysis& a, double freq) { return inicioDoTom(a, freq) >= 0; }
+
+// How long the end took to be heard (ms), on the recording's own
+// timeline: from the last window at 80 % of the level the sound had before
+// it (the fade heard to begin) to the last window above silence. Unlike a
+// file position this does not move with the test sound server's latency,
+// which grows on a busy machine.
+int duracaoDoFim(const ToneAnalysis& a) {
+  const int first = a.firstSoundMs(kSom), last = a.lastSoundMs(0.005);
+  if (first < 0 || last < 0) return -1;
+  const std::vector<double>& w = a.windows();
+  const auto janela = [](int ms) { return size_t(ms / ToneAnalysis::kWindowMs); };
+  std::vector<double> antes(w.begin() + janela(first + 200), w.begin() + janela(first + 600));
+  std::sort(antes.begin(), antes.end());
+  const double nivel = antes[antes.size() / 2];
+  int inicio = last;
+  while (inicio > first && w[janela(inicio)] < 0.8 * nivel) inicio -= ToneAnalysis::kWindowMs;
+  return last - inicio;
+}
 
 void clicar(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
 
@@ -110,11 +129,14 @@ class TestAoVivo : public QObject {
     QTest::qWait(300);
     QVERIFY(e.ocioso());  // B, the sequence's next place, was not handed over to
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
-    const int first = a.firstSoundMs(kSom), last = a.lastSoundMs(0.005);
-    QVERIFY(first >= 0);
-    QVERIFY2(last - first <= p + playback::TTocadorBotoes::kFadeMs + kPeriodoMs,
-             qPrintable(QStringLiteral("heard %1 ms, stop all at %2").arg(last - first).arg(p)));
-    QVERIFY2(last - first > p + 200, "not faded: cut at once");
+    const int fim = duracaoDoFim(a);
+    qInfo("stop all: the end took %d ms in the recording", fim);
+    QVERIFY2(fim >= 0 && fim <= playback::TTocadorBotoes::kFadeMs + kPeriodoMs,
+             qPrintable(QStringLiteral("the end took %1 ms").arg(fim)));
+    // A cut would end within a window or two. (Three tones at once hold the
+    // limiter at full scale into the fade, so less than all of it shows.)
+    QVERIFY2(fim > 100, qPrintable(QStringLiteral("not faded: the end took %1 ms").arg(fim)));
+    QVERIFY2(a.lastSoundMs(0.005) - a.firstSoundMs(kSom) > p, "ended before the press");
     // The marks stay; the sequence starts again from place 1.
     QCOMPARE(e.b(0)->tag(), 1);
     QCOMPARE(e.b(1)->tag(), 2);
@@ -133,6 +155,7 @@ class TestAoVivo : public QObject {
     clicar(e.b(0));
     clicar(e.b(1));
     QTRY_VERIFY(e.arquivo(0)->position() >= 800);
+    const qint64 p1 = e.arquivo(0)->position();
     clicar(e.w->BPararTudo);
     QTest::qWait(150);
     QVERIFY(e.ativo(0));
@@ -140,10 +163,12 @@ class TestAoVivo : public QObject {
     clicar(e.w->BPararTudo);
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 2000);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
-    const int first = a.firstSoundMs(kSom), last = a.lastSoundMs(0.005);
-    QVERIFY(first >= 0);
-    QVERIFY2(last - first <= p2 + kPeriodoMs + 30,
-             qPrintable(QStringLiteral("heard %1 ms, second press at %2").arg(last - first).arg(p2)));
+    // Cut where the second press came, well before the fade's 500 ms.
+    const int fim = duracaoDoFim(a);
+    QVERIFY2(
+        fim >= 0 && fim <= (p2 - p1) + kPeriodoMs && fim < playback::TTocadorBotoes::kFadeMs - 100,
+        qPrintable(
+            QStringLiteral("the end took %1 ms, the second press came %2 ms into the fade").arg(fim).arg(p2 - p1)));
   }
 
   void gaugeShowsTheTimeLeftAndTheLastSeconds() {
