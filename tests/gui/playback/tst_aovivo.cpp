@@ -165,6 +165,7 @@ class TestAoVivo : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     // Cut where the second press came, well before the fade's 500 ms.
     const int fim = duracaoDoFim(a);
+    qInfo("second stop all %d ms into the fade: the end took %d ms in the recording", int(p2 - p1), fim);
     QVERIFY2(
         fim >= 0 && fim <= (p2 - p1) + kPeriodoMs && fim < playback::TTocadorBotoes::kFadeMs - 100,
         qPrintable(
