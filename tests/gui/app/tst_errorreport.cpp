@@ -65,7 +65,7 @@ class TestErrorReport : public QObject {
     });
     espia.start(20);
     {
-      const FugaDoToolkit fuga;
+      [[maybe_unused]] const FugaDoToolkit fuga;
       QTest::mouseClick(&botao, Qt::LeftButton);
     }
     QTRY_COMPARE(visto, QStringLiteral("Falha no clique"));
@@ -74,7 +74,7 @@ class TestErrorReport : public QObject {
     // The button works again, and fails again the same way.
     dialogs::ScopedResponder r;
     {
-      const FugaDoToolkit fuga;
+      [[maybe_unused]] const FugaDoToolkit fuga;
       QTest::mouseClick(&botao, Qt::LeftButton);
     }
     QTRY_COMPARE(r.texts(), QStringList{QStringLiteral("Falha no clique")});
