@@ -2,6 +2,7 @@
 
 #include "app/AoVivo.h"
 #include "app/EntradaDuranteEspera.h"
+#include "app/OfertaAtualizacao.h"
 #include "app/RegistroFalhas.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
@@ -11,6 +12,8 @@
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
 #include "playback/U_TocarBotoes.h"
+#include "update/AbrirAtualizacao.h"
+#include "update/U_Atualizacao.h"
 
 namespace sono::app {
 
@@ -77,12 +80,15 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   QComboBox* idiomas = janela->CBIdiomas;
   janela->setJanelaOpcoes([&dm, pastaPrograma, idiomas, aoVivo](QWidget* parent) {
     auto opcoes = std::make_unique<TFrmOpcoes>(dm, pastaPrograma, board::arquivoIdioma(pastaPrograma), idiomas, parent);
-    // The update window is given here once it exists; until then its
-    // button stays disabled.
+    // By hand, the operator starts the run with the window's own button.
+    opcoes->setJanelaAtualizacao([&dm, pastaPrograma](QWidget* pai) -> std::unique_ptr<QDialog> {
+      return update::criarJanelaAtualizacao(dm, pastaPrograma, pai, false);
+    });
     if (aoVivo)
       opcoes->setJanelaAjustesTerminal([aoVivo](QWidget* p) { return aoVivo ? aoVivo->janelaAjustes(p) : nullptr; });
     return opcoes;
   });
+  oferecerAtualizacao(dm, *janela, pastaPrograma);
   return janela;
 }
 

@@ -34,6 +34,7 @@
 #include "platform/audio/WaveOut.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/TestSoundServer.h"
+#include "support/audio/TestVoice.h"
 #include "support/audio/ToneAnalysis.h"
 #include "support/audio/ToneFiles.h"
 
@@ -41,27 +42,7 @@ using namespace sono::test;
 
 namespace {
 
-struct Player {
-  std::unique_ptr<QObject> owner = std::make_unique<QObject>();
-  TMMAudioFile* reader = new TMMAudioFile(owner.get());
-  TMMWaveOut* output = new TMMWaveOut(owner.get());
-  int stops = 0;
-  explicit Player(int device, int buffers = 10) {
-    output->setDeviceID(device);
-    output->setNumBuffers(buffers);
-    output->setOnStop([this](QObject*) { ++stops; });
-    reader->setOutput(output);
-  }
-  bool play(const QString& file) {
-    try {
-      reader->setFileName(file);
-      output->start();
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-};
+using Player = TestVoice;
 
 double cpuSeconds() {
   rusage u{};

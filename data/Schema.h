@@ -16,4 +16,10 @@ QByteArray schemaScript();
 // Raises sono::fb::FbError.
 void createDatabase(const QString& connection, const QString& config = {});
 
+// Runs a script file (taken as UTF-8, stored as code page 1252, as the
+// windows store text) on the database at `connection`. When `folder` is
+// given, "[CAMINHO]" stands for it with its trailing slash. Raises
+// sono::fb::FbError, also when the file cannot be read.
+void runScriptFile(const QString& connection, const QString& file, const QString& folder = {});
+
 }  // namespace sono::data

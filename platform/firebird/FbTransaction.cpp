@@ -91,12 +91,21 @@ ITransaction* FbTransaction::handle() {
 void FbTransaction::commit() {
   raiseIfWorkLost();
   if (!handle_) return;
-  // A commit that succeeds releases the interface: it must not be on hand
-  // if the connection is dropped as the answer comes.
+  end(Action::Commit);
+}
+
+void FbTransaction::end(Action how) {
+  // An end that succeeds releases the interface: it must not be on hand if
+  // the connection is dropped as the answer comes.
   ITransaction* h = std::exchange(handle_, nullptr);
   const bool written = std::exchange(written_, false);
   try {
-    api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->commit(st); });
+    api::call(*db_, this, [&](ThrowStatusWrapper* st) {
+      if (how == Action::Commit)
+        h->commit(st);
+      else
+        h->rollback(st);
+    });
   } catch (const FbConnectionError&) {
     dropHandle(h);
     throw;
@@ -126,18 +135,7 @@ void FbTransaction::rollback() {
   // Work lost with its connection is what a rollback drops anyway.
   workLost_ = false;
   if (!handle_) return;
-  ITransaction* h = std::exchange(handle_, nullptr);
-  const bool written = std::exchange(written_, false);
-  try {
-    api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->rollback(st); });
-  } catch (const FbConnectionError&) {
-    dropHandle(h);
-    throw;
-  } catch (...) {
-    handle_ = h;
-    written_ = written;
-    throw;
-  }
+  end(Action::Rollback);
 }
 
 void FbTransaction::rollbackRetaining() {

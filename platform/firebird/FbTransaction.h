@@ -62,6 +62,8 @@ class FbTransaction : public QObject {
   void forget() noexcept;
   void raiseIfWorkLost();
   void dropHandle(Firebird::ITransaction* h);
+  // Commits or rolls back the running transaction.
+  void end(Action how);
   FbDatabase* db_ = nullptr;
   QStringList params_;
   Action defaultAction_ = Action::Commit;

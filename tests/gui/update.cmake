@@ -25,7 +25,7 @@ add_dependencies(test_update_executable sono_test_programa_v1 sono_test_programa
 
 sono_add_test(test_update_startup_check
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_verificacao.cpp ${CMAKE_CURRENT_LIST_DIR}/update/UpdateTestSupport.h
-  LIBS sono_update sono_updateserver
+  LIBS sono_app sono_update sono_updateserver
   LABELS update gui)
 
 sono_add_test(test_update_history

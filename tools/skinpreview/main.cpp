@@ -21,11 +21,9 @@
 
 #include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
-#include "data/Credentials.h"
 #include "data/DM_Sonopaine.h"
 #include "data/Schema.h"
 #include "platform/firebird/FbError.h"
-#include "platform/firebird/FbScript.h"
 #include "platform/skin/SkinData.h"
 #include "platform/text/CodePage.h"
 
@@ -36,24 +34,6 @@ constexpr QSize kJanela(1024, 640);
 constexpr QRect kCanto(0, 0, 464, 288);
 // The picture's size: what the options window has room for.
 constexpr QSize kPrevia(116, 72);
-
-bool demo(const QString& database, const QString& script, const QString& folder) {
-  QFile f(script);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QString text = QString::fromUtf8(f.readAll());
-  text.replace(QStringLiteral("[CAMINHO]"), QDir(folder).absolutePath() + '/');
-  sono::fb::FbDatabase db;
-  sono::fb::FbTransaction tra;
-  db.setDatabaseName(database);
-  db.setParams(sono::data::connectionParams());
-  db.setSqlDialect(sono::data::kSqlDialect);
-  tra.setDefaultDatabase(&db);
-  db.open();
-  sono::fb::FbScript run(db, tra);
-  run.setScript(sono::text::toAnsi(text));
-  run.execute();
-  return true;
-}
 
 }  // namespace
 
@@ -70,10 +50,7 @@ int main(int argc, char** argv) {
   try {
     QFile::copy(args[1], pasta.filePath(QStringLiteral("Icones.dll")));
     sono::data::createDatabase(db);
-    if (!demo(db, args[2], pasta.path())) {
-      std::fprintf(stderr, "sono-skinpreview: cannot read %s\n", qPrintable(args[2]));
-      return 1;
-    }
+    sono::data::runScriptFile(db, args[2], pasta.path());
   } catch (const sono::fb::FbError& e) {
     std::fprintf(stderr, "sono-skinpreview: %s\n", qPrintable(e.message()));
     return 1;

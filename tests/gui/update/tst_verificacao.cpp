@@ -2,12 +2,15 @@
 // update, and that it never holds up the board: it returns at once, the
 // event loop runs while it waits, and a server that never answers is
 // given up. Then the whole road without the main window: the check finds
-// a package, the update window opens with its run started and installs it.
+// a package, the update window opens with its run started and installs it,
+// and the main window's question that leads there.
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "UpdateTestSupport.h"
+#include "app/JanelaPrincipal.h"
+#include "board/U_Sonopaine.h"
 #include "platform/widgets/Dialogs.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/VerificacaoInicial.h"
@@ -163,6 +166,63 @@ class TstVerificacao : public QObject {
     QCOMPARE(inst.valor("CFG_VERSAO"), QByteArray("2.0"));
     QTRY_COMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").size(), 1);
     QCOMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").first().queryValue("versao"), QByteArray("2.0"));
+  }
+
+  // The main window asks once it is shown, titled with its caption; No
+  // leaves everything as it was, Yes opens the update window with its run
+  // already going.
+  void offeredByTheMainWindow_data() {
+    QTest::addColumn<bool>("sim");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+  }
+  void offeredByTheMainWindow() {
+    QFETCH(bool, sim);
+    TestUpdateServer s;
+    s.on("/adm/versao.asp", Response::text("Pacote2.ZIP"));
+    InstalacaoTeste inst(s.base(), "1.0", "G-1");
+    TDM& dm = inst.iniciar();
+    dialogs::ScopedResponder respostas([sim](const dialogs::Request& r) {
+      dialogs::Answer a;
+      a.button = r.kind == dialogs::Kind::Confirmation && sim ? dialogs::Yes : dialogs::No;
+      if (r.kind != dialogs::Kind::Confirmation) a.button = dialogs::Ok;
+      return a;
+    });
+    bool janelaVista = false;
+    QTimer fechar;
+    connect(&fechar, &QTimer::timeout, &fechar, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmAtualizacao*>(w) && w->isVisible()) {
+          janelaVista = true;
+          w->close();
+        }
+    });
+    fechar.start(50);
+    auto janela = app::criarJanelaPrincipal(dm, inst.path());
+    janela->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!respostas.asked().isEmpty(), 10000);
+    const dialogs::Request pergunta = respostas.asked().first();
+    QCOMPARE(pergunta.kind, dialogs::Kind::Confirmation);
+    QCOMPARE(pergunta.caption, janela->windowTitle());
+    QCOMPARE(pergunta.text, QStringLiteral("Há uma nova atualização disponível. Deseja atualizar o sistema agora?"));
+    QCOMPARE(pergunta.buttons, dialogs::Yes | dialogs::No);
+    QCOMPARE(pergunta.defaultButton, dialogs::Yes);
+    if (sim) {
+      QTRY_VERIFY_WITH_TIMEOUT(janelaVista, 20000);
+      // The run went on to the server by itself.
+      QVERIFY(s.requests().size() > 1);
+    } else {
+      QTest::qWait(300);
+      QVERIFY(!janelaVista);
+      QCOMPARE(s.requests().size(), 1);
+    }
+    // Shown again, the window does not ask again.
+    janela->hide();
+    janela->show();
+    QTest::qWait(300);
+    QCOMPARE(s.requestsTo("/adm/versao.asp").size(), 1);
+    janela->Fechando = true;
+    janela.reset();
   }
 };
 

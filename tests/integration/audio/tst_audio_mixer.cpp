@@ -21,6 +21,7 @@
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/TestDevices.h"
 #include "support/audio/TestSoundServer.h"
+#include "support/audio/TestVoice.h"
 #include "support/audio/ToneAnalysis.h"
 #include "support/audio/ToneFiles.h"
 
@@ -30,27 +31,7 @@ namespace {
 
 constexpr double kSound = 0.02;
 
-struct Voice {
-  QObject owner;
-  TMMAudioFile* reader = new TMMAudioFile(&owner);
-  TMMWaveOut* output = new TMMWaveOut(&owner);
-  int stops = 0;
-  explicit Voice(int device, int buffers = 10) {
-    output->setDeviceID(device);
-    output->setNumBuffers(buffers);
-    output->setOnStop([this](QObject*) { ++stops; });
-    reader->setOutput(output);
-  }
-  bool play(const QString& file) {
-    try {
-      reader->setFileName(file);
-      output->start();
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-};
+using Voice = sono::test::TestVoice;
 
 // The policy the feeder threads of this process run under.
 QList<int> feederPolicies() {

@@ -255,9 +255,9 @@ class TstFirebird : public QObject {
              QByteArray("Novo140"));
   }
 
-  // A delete the database refuses leaves the row out of the list until the
-  // change is applied again or dropped; dropped, the row is back.
-  void refusedDeleteComesBackWhenDropped() {
+  // A delete the database refuses is undone at once: the row is back where
+  // it stood, nothing is left pending, and the database still holds it.
+  void refusedDeleteComesBackInPlace() {
     Fixture f;
     f.profile(1, "Um");
     f.profile(2, "Dois");
@@ -266,13 +266,12 @@ class TstFirebird : public QObject {
     f.start();
     auto* q = f.dm->Q_PerfilBotoes;
     QVERIFY(q->locate(QStringLiteral("PBO_CODIGO"), fb::FbValue(1)));
+    const int linha = q->recNo();
     QVERIFY_THROWS_EXCEPTION(fb::FbError, q->deleteRecord());
-    QCOMPARE(q->recordCount(), 1);
-    QVERIFY(q->updatesPending());
-    q->cancelUpdates();
     QVERIFY(!q->updatesPending());
     QCOMPARE(q->recordCount(), 2);
-    QVERIFY(q->locate(QStringLiteral("PBO_CODIGO"), fb::FbValue(1)));
+    q->setRecNo(linha);
+    QCOMPARE(q->fieldByName("PBO_CODIGO").asInteger(), 1);
     QCOMPARE(q->fieldByName("PBO_DESCRICAO").asString(), QStringLiteral("Um"));
     QCOMPARE(f.peer->scalar("SELECT COUNT(*) FROM TB_PERFILBOTOES").toInteger(), 2);
   }
