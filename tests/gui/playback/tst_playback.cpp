@@ -118,7 +118,7 @@ class TestPlayback : public QObject {
     const int first = a.firstSoundMs(kSom), last = a.lastSoundMs(kSom);
     QVERIFY2(first >= 0, "nothing was heard");
     QVERIFY2(qAbs(last - first + ToneAnalysis::kWindowMs - 1000) <= 60, qPrintable(QString::number(last - first)));
-    QVERIFY(a.toneLevel(440, first + 100, last - 100) > 0.4);
+    QVERIFY(a.steadyLevel(440, first + 100, last - 100) > 0.4);
   }
 
   void secondClickFadesAndThirdStartsAgain() {
@@ -252,8 +252,8 @@ class TestPlayback : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int first = a.firstSoundMs(kSom);
     QVERIFY(first >= 0);
-    QVERIFY(a.toneLevel(440, first + 200, first + 1000) > 0.3);
-    QVERIFY(a.toneLevel(660, first + 200, first + 1000) > 0.3);
+    QVERIFY(a.steadyLevel(440, first + 200, first + 1000) > 0.3);
+    QVERIFY(a.steadyLevel(660, first + 200, first + 1000) > 0.3);
   }
 
   void hotkeyDoesWhatAClickDoes_data() {

@@ -3,8 +3,6 @@
 // inside WAV (silent, with no trace). Each is opened and heard at its level.
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
-#include <vector>
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/PortAudioHost.h"
@@ -75,14 +73,7 @@ class TestAudioFormats : public QObject {
     const int first = a.firstSoundMs(0.02), last = a.lastSoundMs(0.02);
     QVERIFY2(first >= 0, "nothing was heard");
     QVERIFY2(qAbs(last - first + ToneAnalysis::kWindowMs - 1000) <= 80, qPrintable(QString::number(last - first)));
-    // The level of each 50 ms block (22 whole periods of the tone), and their
-    // median: a file misread is off in every block, while a single hiccup
-    // of a loaded machine's sound server spoils only the blocks it falls in.
-    std::vector<double> levels;
-    for (int ms = first + 100; ms + 50 <= last - 100; ms += 50) levels.push_back(a.toneLevel(440, ms, ms + 50));
-    QVERIFY(levels.size() >= 10);
-    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-    const double level = levels[levels.size() / 2];
+    const double level = a.steadyLevel(440, first + 100, last - 100);
     QVERIFY2(qAbs(level - 0.5) < 0.05, qPrintable(QString::number(level)));
   }
 };

@@ -183,7 +183,7 @@ class TestAudioMixer : public QObject {
     QVERIFY(first >= 0);
     // In one stretch of the recording every tone is there, at its level.
     for (int k = 0; k < 100; ++k) {
-      const double level = a.toneLevel(400 + 30 * k, first + 300, first + 1300);
+      const double level = a.steadyLevel(400 + 30 * k, first + 300, first + 1300);
       QVERIFY2(level > 0.003 && level < 0.005, qPrintable(QStringLiteral("tone %1: %2").arg(k).arg(level)));
     }
     QVERIFY(a.toneLevel(415, first + 300, first + 1300) < 0.001);  // and nothing between them
@@ -200,9 +200,9 @@ class TestAudioMixer : public QObject {
     const ToneAnalysis ha(recA.stop(), MonitorRecorder::kRate), hb(recB.stop(), MonitorRecorder::kRate);
     const int fa = ha.firstSoundMs(kSound), fb = hb.firstSoundMs(kSound);
     QVERIFY(fa >= 0 && fb >= 0);
-    QVERIFY(ha.toneLevel(440, fa + 200, fa + 1200) > 0.35);
+    QVERIFY(ha.steadyLevel(440, fa + 200, fa + 1200) > 0.35);
     QVERIFY(ha.toneLevel(660, fa + 200, fa + 1200) < 0.01);
-    QVERIFY(hb.toneLevel(660, fb + 200, fb + 1200) > 0.35);
+    QVERIFY(hb.steadyLevel(660, fb + 200, fb + 1200) > 0.35);
     QVERIFY(hb.toneLevel(440, fb + 200, fb + 1200) < 0.01);
     sono::audio::MixerFigures fig;
     QVERIFY(sono::audio::mixerFigures(deviceA_, fig));
@@ -224,8 +224,8 @@ class TestAudioMixer : public QObject {
     const int first = a.firstSoundMs(kSound);
     QVERIFY(first >= 0);
     const int from = first + 200, to = first + 1200;
-    QVERIFY2(a.toneLevel(440, from, to) > 0.35, qPrintable(QString::number(a.toneLevel(440, from, to))));
-    QVERIFY2(a.toneLevel(660, from, to) > 0.35, qPrintable(QString::number(a.toneLevel(660, from, to))));
+    QVERIFY2(a.steadyLevel(440, from, to) > 0.35, qPrintable(QString::number(a.steadyLevel(440, from, to))));
+    QVERIFY2(a.steadyLevel(660, from, to) > 0.35, qPrintable(QString::number(a.steadyLevel(660, from, to))));
     // Played at the wrong rate they would be here instead.
     for (double wrong : {220.0, 880.0, 440 * 48000.0 / 44100, 660 * 44100.0 / 48000})
       QVERIFY2(a.toneLevel(wrong, from, to) < 0.02, qPrintable(QString::number(wrong)));
@@ -259,8 +259,8 @@ class TestAudioMixer : public QObject {
     const int first = an.firstSoundMs(kSound);
     QVERIFY(first >= 0);
     // Overlapping: the first and the last sound in the same stretch.
-    QVERIFY(an.toneLevel(440, first + 400, first + 1400) > 0.35);
-    QVERIFY(an.toneLevel(660, first + 400, first + 1400) > 0.35);
+    QVERIFY(an.steadyLevel(440, first + 400, first + 1400) > 0.35);
+    QVERIFY(an.steadyLevel(660, first + 400, first + 1400) > 0.35);
   }
 
   void loudVoicesAreLimitedNotWrapped() {
@@ -277,7 +277,7 @@ class TestAudioMixer : public QObject {
     const ToneAnalysis a(samples, MonitorRecorder::kRate);
     const int first = a.firstSoundMs(kSound);
     QVERIFY(first >= 0);
-    const double level = a.toneLevel(440, first + 200, first + 800);
+    const double level = a.steadyLevel(440, first + 200, first + 800);
     QVERIFY2(level > 0.8 && level <= 1.02, qPrintable(QString::number(level)));
     // Wrapped or clipped, the sine would grow strong odd harmonics.
     QVERIFY2(a.toneLevel(1320, first + 200, first + 800) < 0.02,

@@ -128,7 +128,7 @@ class TestAudioPlayback : public QObject {
     const int heard = last - first + ToneAnalysis::kWindowMs;
     QVERIFY2(qAbs(heard - 1000) <= 60, qPrintable(QString::number(heard)));
     QVERIFY(a.longestGapMs(kSound) == 0);
-    const double level = a.toneLevel(440, first + 100, last - 100);
+    const double level = a.steadyLevel(440, first + 100, last - 100);
     QVERIFY2(qAbs(level - 0.5) < 0.05, qPrintable(QString::number(level)));
     QVERIFY(a.toneLevel(660, first + 100, last - 100) < 0.02);
   }
@@ -143,8 +143,8 @@ class TestAudioPlayback : public QObject {
     const ToneAnalysis an(rec.stop(), MonitorRecorder::kRate);
     const int first = an.firstSoundMs(kSound);
     QVERIFY(first >= 0);
-    QVERIFY(an.toneLevel(440, first + 200, first + 800) > 0.4);
-    QVERIFY(an.toneLevel(660, first + 200, first + 800) > 0.4);
+    QVERIFY(an.steadyLevel(440, first + 200, first + 800) > 0.4);
+    QVERIFY(an.steadyLevel(660, first + 200, first + 800) > 0.4);
   }
 
   void notAudioIsNotPlayed_data() {
@@ -299,7 +299,7 @@ class TestAudioPlayback : public QObject {
     const int first = a.firstSoundMs(kSound), last = a.lastSoundMs(kSound);
     QVERIFY(last - first >= 1400);
     QCOMPARE(a.longestGapMs(kSound), 0);  // seamless
-    QVERIFY(a.toneLevel(440, first + 100, first + 1300) > 0.45);
+    QVERIFY(a.steadyLevel(440, first + 100, first + 1300) > 0.45);
   }
 
   void stopNotifiesFromTheEventLoopAndCloseIsSilent() {
@@ -359,7 +359,7 @@ class TestAudioPlayback : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int first = a.firstSoundMs(kSound);
     QVERIFY(first >= 0);
-    QVERIFY(a.toneLevel(440, first + 100, first + 900) > 0.45);
+    QVERIFY(a.steadyLevel(440, first + 100, first + 900) > 0.45);
     QCOMPARE(a.longestGapMs(kSound), 0);
   }
 
@@ -417,9 +417,9 @@ class TestAudioPlayback : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int first = a.firstSoundMs(kSound), last = a.lastSoundMs(kSound);
     QVERIFY(first >= 0);
-    QVERIFY(a.toneLevel(880, first + 100, first + 400) > 0.4);
+    QVERIFY(a.steadyLevel(880, first + 100, first + 400) > 0.4);
     QVERIFY(a.toneLevel(660, first + 100, first + 400) < 0.05);
-    QVERIFY(a.toneLevel(660, last - 400, last - 100) > 0.4);
+    QVERIFY(a.steadyLevel(660, last - 400, last - 100) > 0.4);
     QVERIFY(a.toneLevel(880, last - 400, last - 100) < 0.05);
   }
 

@@ -31,6 +31,31 @@ double ToneAnalysis::toneLevel(double frequency, int fromMs, int toMs) const {
   return 2 * std::sqrt(std::max(power, 0.0)) / double(to - from);
 }
 
+double ToneAnalysis::steadyLevel(double frequency, int fromMs, int toMs) const {
+  constexpr int kBlockMs = 200;
+  std::vector<double> levels;
+  const size_t n = size_t(rate_) * kBlockMs / 1000;
+  const double w = 2 * M_PI * frequency / rate_;
+  const double coeff = 2 * std::cos(w);
+  for (int ms = std::max(fromMs, 0); ms + kBlockMs <= toMs; ms += kBlockMs / 2) {
+    const size_t from = size_t(ms) * size_t(rate_) / 1000;
+    if (from + n > samples_.size()) break;
+    double s1 = 0, s2 = 0, sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n));
+      sum += hann;
+      const double s = hann * samples_[from + i] / 32768.0 + coeff * s1 - s2;
+      s2 = s1;
+      s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    levels.push_back(2 * std::sqrt(std::max(power, 0.0)) / sum);
+  }
+  if (levels.empty()) return toneLevel(frequency, fromMs, toMs);
+  std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+  return levels[levels.size() / 2];
+}
+
 int ToneAnalysis::firstSoundMs(double threshold) const {
   for (size_t i = 0; i < rms_.size(); ++i)
     if (rms_[i] > threshold) return int(i) * kWindowMs;

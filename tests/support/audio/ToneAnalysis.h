@@ -13,7 +13,15 @@ struct ToneAnalysis {
   ToneAnalysis(const std::vector<std::int16_t>& samples, int rate);
 
   // Amplitude (0 … 1 of full scale) of `frequency` over [fromMs, toMs).
+  // Phase-coherent over the whole span: a slip of a few samples anywhere in
+  // it (a sound server catching up on a loaded machine) lowers it, so it
+  // suits "nothing at this frequency" better than "heard at this level".
   double toneLevel(double frequency, int fromMs, int toMs) const;
+  // The level `frequency` holds over [fromMs, toMs): the median of the
+  // amplitudes of overlapping 200 ms Hann-windowed blocks (5 Hz apart, so
+  // tones on multiples of 5 Hz do not leak into each other). A hiccup spoils
+  // only the blocks it falls in. Spans under 200 ms take toneLevel.
+  double steadyLevel(double frequency, int fromMs, int toMs) const;
   // RMS of each 10 ms window, 0 … 1 of full scale.
   const std::vector<double>& windows() const { return rms_; }
   // First and last window (in ms) whose RMS is above `threshold`; −1 if none.
