@@ -174,10 +174,17 @@ FbCallGate::Result FbCallGate::run(std::function<void()> job, Firebird::IAttachm
 
   const QCoreApplication* app = QCoreApplication::instance();
   if (limits.keepEventsFlowing && app && QThread::currentThread() == app->thread()) {
-    // A quick answer is waited for as any call would be: the event loop
-    // runs only for a slow one.
-    waitBlocking(call, limits.eventsAfterMs);
-    waitWithEvents(call);
+    try {
+      // A quick answer is waited for as any call would be: the event loop
+      // runs only for a slow one.
+      waitBlocking(call, limits.eventsAfterMs);
+      waitWithEvents(call);
+    } catch (...) {
+      // Something the event loop ran raised past it. The job may still be
+      // using the caller's buffers: it is waited for before they go.
+      waitBlocking(call);
+      throw;
+    }
   }
   // Done at once when the job has ended; otherwise the event loop was told
   // to end (the program is closing) and the rest of the wait is plain.
@@ -217,10 +224,16 @@ void FbCallGate::waitWithEvents(const std::shared_ptr<Call>& call) {
     else if (call->stage < 3)
       arm();
   });
+  // The job must not wake a loop that is gone, however the wait ends.
+  struct Forget {
+    Call& call;
+    ~Forget() {
+      const std::lock_guard<std::mutex> l(call.m);
+      call.loop = nullptr;
+    }
+  } forget{*call};
   arm();
   loop.exec();
-  const std::lock_guard<std::mutex> l(call->m);
-  call->loop = nullptr;
 }
 
 void FbCallGate::waitBlocking(const std::shared_ptr<Call>& call, int forMs) {
