@@ -77,6 +77,7 @@ class TstShutdown : public QObject {
     ::kill(static_cast<pid_t>(p.processId()), signal);
     QVERIFY2(p.waitForFinished(20000), "the program did not end after the signal");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    if (p.exitCode() != 0) qWarning("%s", p.readAllStandardError().constData());
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(inst.databaseFree());
   }
