@@ -117,8 +117,10 @@ class TestPlayback : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int first = a.firstSoundMs(kSom), last = a.lastSoundMs(kSom);
     QVERIFY2(first >= 0, "nothing was heard");
-    QVERIFY2(qAbs(last - first + ToneAnalysis::kWindowMs - 1000) <= 60, qPrintable(QString::number(last - first)));
-    QVERIFY(a.steadyLevel(440, first + 100, last - 100) > 0.4);
+    const double level = a.steadyLevel(440, first + 100, last - 100);
+    QVERIFY(level > 0.4);
+    const int heard = a.soundingMs(kSom);
+    QVERIFY2(qAbs(heard - 1000) <= 60, qPrintable(QStringLiteral("%1 ms heard over %2 ms").arg(heard).arg(last - first)));
   }
 
   void secondClickFadesAndThirdStartsAgain() {

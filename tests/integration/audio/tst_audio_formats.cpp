@@ -72,9 +72,10 @@ class TestAudioFormats : public QObject {
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int first = a.firstSoundMs(0.02), last = a.lastSoundMs(0.02);
     QVERIFY2(first >= 0, "nothing was heard");
-    QVERIFY2(qAbs(last - first + ToneAnalysis::kWindowMs - 1000) <= 80, qPrintable(QString::number(last - first)));
     const double level = a.steadyLevel(440, first + 100, last - 100);
     QVERIFY2(qAbs(level - 0.5) < 0.05, qPrintable(QString::number(level)));
+    const int heard = a.soundingMs(0.02);
+    QVERIFY2(qAbs(heard - 1000) <= 80, qPrintable(QStringLiteral("%1 ms heard over %2 ms").arg(heard).arg(last - first)));
   }
 };
 

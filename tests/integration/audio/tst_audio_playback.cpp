@@ -125,11 +125,11 @@ class TestAudioPlayback : public QObject {
 
     const int first = a.firstSoundMs(kSound), last = a.lastSoundMs(kSound);
     QVERIFY2(first >= 0, "nothing was heard");
-    const int heard = last - first + ToneAnalysis::kWindowMs;
-    QVERIFY2(qAbs(heard - 1000) <= 60, qPrintable(QString::number(heard)));
     QVERIFY(a.longestGapMs(kSound) == 0);
     const double level = a.steadyLevel(440, first + 100, last - 100);
     QVERIFY2(qAbs(level - 0.5) < 0.05, qPrintable(QString::number(level)));
+    const int heard = a.soundingMs(kSound);
+    QVERIFY2(qAbs(heard - 1000) <= 60, qPrintable(QStringLiteral("%1 ms heard over %2 ms").arg(heard).arg(last - first)));
     QVERIFY(a.toneLevel(660, first + 100, last - 100) < 0.02);
   }
 

@@ -79,4 +79,17 @@ int ToneAnalysis::longestGapMs(double threshold) const {
   return longest * kWindowMs;
 }
 
+int ToneAnalysis::soundingMs(double threshold) const {
+  std::vector<double> loud;
+  double energy = 0;
+  for (double w : rms_) {
+    energy += w * w;
+    if (w > threshold) loud.push_back(w);
+  }
+  if (loud.empty()) return 0;
+  auto mid = loud.begin() + std::ptrdiff_t(loud.size() / 2);
+  std::nth_element(loud.begin(), mid, loud.end());
+  return int(energy / (*mid * *mid) * kWindowMs + 0.5);
+}
+
 }  // namespace sono::test

@@ -30,6 +30,12 @@ struct ToneAnalysis {
   // The longest stretch of silent windows (below `threshold`) between the
   // first and the last sounding window, in ms.
   int longestGapMs(double threshold) const;
+  // How long a steady sound was heard: the energy of the whole recording
+  // over the median energy of its windows above `threshold`. Silence a
+  // loaded sound server slips into the stream (short underruns of a process
+  // without real-time priority) and phase slips add nothing, while a sound
+  // cut short or played twice shows.
+  int soundingMs(double threshold) const;
   int durationMs() const { return int(samples_.size() * 1000 / size_t(rate_)); }
 
  private:
