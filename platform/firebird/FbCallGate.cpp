@@ -172,6 +172,9 @@ FbCallGate::Result FbCallGate::run(std::function<void()> job, Firebird::IAttachm
     call->cv.notify_all();
   });
 
+  // Something the event loop runs may raise past it; the job may still be
+  // using the caller's buffers, so that waits until the job has ended.
+  std::exception_ptr raised;
   const QCoreApplication* app = QCoreApplication::instance();
   if (limits.keepEventsFlowing && app && QThread::currentThread() == app->thread()) {
     try {
@@ -180,26 +183,26 @@ FbCallGate::Result FbCallGate::run(std::function<void()> job, Firebird::IAttachm
       waitBlocking(call, limits.eventsAfterMs);
       waitWithEvents(call);
     } catch (...) {
-      // Something the event loop ran raised past it. The job may still be
-      // using the caller's buffers: it is waited for before they go.
-      waitBlocking(call);
-      throw;
+      raised = std::current_exception();
     }
   }
   // Done at once when the job has ended; otherwise the event loop was told
-  // to end (the program is closing) and the rest of the wait is plain.
+  // to end (the program is closing or raised) and the rest of the wait is plain.
   waitBlocking(call);
 
   Result r;
-  const std::lock_guard<std::mutex> l(call->m);
-  if (call->abandoned) {
-    w->leave(w);
-    worker_.reset();
-    r.outcome = Outcome::Abandoned;
-    return r;
+  {
+    const std::lock_guard<std::mutex> l(call->m);
+    if (call->abandoned) {
+      w->leave(w);
+      worker_.reset();
+      r.outcome = Outcome::Abandoned;
+    } else {
+      r.error = call->error;
+      r.outcome = call->stage >= 2 ? Outcome::Cut : call->stage == 1 ? Outcome::Cancelled : Outcome::Done;
+    }
   }
-  r.error = call->error;
-  r.outcome = call->stage >= 2 ? Outcome::Cut : call->stage == 1 ? Outcome::Cancelled : Outcome::Done;
+  if (raised) std::rethrow_exception(raised);
   return r;
 }
 

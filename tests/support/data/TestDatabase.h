@@ -8,8 +8,7 @@
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/firebird/FbTransaction.h"
-
-#include <dlfcn.h>
+#include "support/data/EngineLoaded.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +25,6 @@ inline const QString kEmbeddedOnly = QStringLiteral("Providers=Engine12");
 
 inline QString serverName(const QString& path) { return QStringLiteral("localhost:") + path; }
 
-// The embedded engine is a plugin the client library unloads when the last
-// attachment closes; the thread sanitizer, told to leave that library's
-// calls alone, must not see it go. Harmless elsewhere.
-inline void keepEmbeddedEngineLoaded() {
-  static const bool once = [] {
-    dlopen("/usr/lib/x86_64-linux-gnu/firebird/3.0/plugins/libEngine12.so", RTLD_NOW | RTLD_NODELETE);
-    return true;
-  }();
-  (void)once;
-}
 
 class TestFolder {
  public:
