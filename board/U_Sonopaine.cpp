@@ -154,6 +154,8 @@ void TFrmSonopaine::montarBarraSuperior() {
   connect(CBPerfil, &sono::widgets::TDBLookupComboBox::clicked, this, &TFrmSonopaine::CBPerfilClick);
   PPerfil->installEventFilter(this);
   h->addWidget(PPerfil, 1);
+  PRegistroAtrasado = new sono::board::TMarcaRegistroAtrasado(PPaiPerfil);
+  h->addWidget(PRegistroAtrasado);
 
   Panel2 = painel(PPaiPerfil, "Panel2", false);
   Panel2->setFixedWidth(209);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "board/MarcaRegistroAtrasado.h"
 #include "board/U_QuadroBotoes.h"
 #include "platform/widgets/DBLookupComboBox.h"
 #include "platform/widgets/PngButton.h"
@@ -81,6 +82,8 @@ class TFrmSonopaine : public QMainWindow {
   QFrame* PPerfil;
   QLabel* LPerfil;
   sono::widgets::TDBLookupComboBox* CBPerfil;
+  // Shown while the station's logs are behind (see TMarcaRegistroAtrasado).
+  sono::board::TMarcaRegistroAtrasado* PRegistroAtrasado;
   QFrame* Panel2;
   sono::widgets::TPNGButton* BEditarPerfil;
   sono::widgets::TPNGButton* BOpcoes;
