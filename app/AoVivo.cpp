@@ -19,7 +19,12 @@ TAoVivo::TAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos
   setObjectName(QStringLiteral("AoVivo"));
   playback::TTocadorBotoes* tocador = janela.tocador();
 
-  registro_ = std::make_shared<TRegistroExibicao>(pastaPadrao_, pastaPadrao_, QSysInfo::machineHostName());
+  // The as-run lines are written off this thread; the top bar shows while
+  // they wait.
+  auto* escritor = new files::TEscritorLinhas(this);
+  escritor->setObjectName(QStringLiteral("EscritorExibicao"));
+  janela.PRegistroAtrasado->acompanhar(escritor);
+  registro_ = std::make_shared<TRegistroExibicao>(pastaPadrao_, pastaPadrao_, QSysInfo::machineHostName(), escritor);
   tocador->setRegistroExibicao([registro = registro_](const playback::TEventoExibicao& e) { registro->escrever(e); });
 
   preEscuta_ = new playback::TPreEscuta(this);

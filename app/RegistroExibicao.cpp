@@ -6,8 +6,9 @@
 
 namespace sono::app {
 
-TRegistroExibicao::TRegistroExibicao(const QString& pasta, const QString& pastaReserva, const QString& terminal)
-    : pasta_(pasta), pastaReserva_(pastaReserva), terminal_(terminal) {}
+TRegistroExibicao::TRegistroExibicao(const QString& pasta, const QString& pastaReserva, const QString& terminal,
+                                     files::TEscritorLinhas* escritor)
+    : pasta_(pasta), pastaReserva_(pastaReserva), terminal_(terminal), escritor_(escritor) {}
 
 QString TRegistroExibicao::arquivoDoDia(const QString& pasta, const QDate& dia) {
   return QDir(pasta).filePath(
@@ -42,21 +43,13 @@ QStringList TRegistroExibicao::campos(const playback::TEventoExibicao& e, const 
 }
 
 bool TRegistroExibicao::escrever(const playback::TEventoExibicao& e) {
-  const QStringList linha = campos(e, terminal_);
+  const QString pasta = pasta_.isEmpty() ? pastaReserva_ : pasta_;
+  if (pasta.isEmpty() || !escritor_) return false;
   // The line goes to the file of the day it happened.
   const QDate dia = e.quando.date();
-  QStringList pastas{pasta_};
-  if (pastaReserva_ != pasta_) pastas << pastaReserva_;
-  for (const QString& pasta : std::as_const(pastas)) {
-    if (pasta.isEmpty()) continue;
-    files::TRegistroCsv registro(arquivoDoDia(pasta, dia), cabecalho());
-    if (registro.escrever(linha)) return true;
-    if (!avisado_) {
-      qWarning("Could not write the as-run log %s", qUtf8Printable(registro.arquivo()));
-      avisado_ = true;
-    }
-  }
-  return false;
+  const QString reserva = pastaReserva_.isEmpty() ? QString() : arquivoDoDia(pastaReserva_, dia);
+  files::TRegistroCsv(arquivoDoDia(pasta, dia), cabecalho(), escritor_, reserva).escrever(campos(e, terminal_));
+  return true;
 }
 
 }  // namespace sono::app

@@ -35,19 +35,26 @@ QString pastaDosRegistros(const TDM& dm) {
 }
 
 void registrarFalhas(TDM& dm, TFrmSonopaine& janela) {
+  // Written off the UI thread, in order; the top bar shows while lines wait.
+  auto* escritor = new files::TEscritorLinhas(&janela);
+  escritor->setObjectName(QStringLiteral("EscritorFalhas"));
+  janela.PRegistroAtrasado->acompanhar(escritor);
+  const QString pasta = pastaDosRegistros(dm);
+  const QString reserva = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  const QString nome = QStringLiteral("Sonopaine-falhas.csv");
   auto registro = std::make_shared<files::TRegistroCsv>(
-      QDir(pastaDosRegistros(dm)).filePath(QStringLiteral("Sonopaine-falhas.csv")),
+      QDir(pasta).filePath(nome),
       QStringList{QStringLiteral("data_hora"), QStringLiteral("perfil"), QStringLiteral("botao"),
-                  QStringLiteral("arquivo"), QStringLiteral("motivo")});
+                  QStringLiteral("arquivo"), QStringLiteral("motivo")},
+      escritor, reserva.isEmpty() ? QString() : QDir(reserva).filePath(nome));
   board::TQuadroBotoes* quadro = janela.quadro();
   janela.tocador()->setRegistroFalhas([&dm, quadro, registro](int i, const QString& arquivo, const QString& motivo) {
     QString perfil;
     fb::FbDataset* p = dm.Q_PerfilBotoes;
     if (p->active() && !p->isEmpty()) perfil = p->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
     const QString botao = quadro->Linhas.value(i).descricao;
-    if (!registro->escrever({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), perfil,
-                             botao, arquivo, motivo}))
-      qWarning("Could not write %s", qUtf8Printable(registro->arquivo()));
+    registro->escrever({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), perfil,
+                        botao, arquivo, motivo});
   });
 }
 

@@ -136,8 +136,8 @@ void TFrmSonopaine::montarBarraSuperior() {
   PPaiPerfil = painel(this, "PPaiPerfil", false);
   PPaiPerfil->setFixedHeight(34);
   // The bar's fixed panels do not hold the window wider than the board
-  // asks: on a narrow window the profile list gives way first, then the
-  // right end of the bar is cut.
+  // asks: on a narrow window they give way to their pictures (see
+  // compactarBarra), and only past that is the right end of the bar cut.
   PPaiPerfil->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* h = new QHBoxLayout(PPaiPerfil);
   h->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +154,8 @@ void TFrmSonopaine::montarBarraSuperior() {
   connect(CBPerfil, &sono::widgets::TDBLookupComboBox::clicked, this, &TFrmSonopaine::CBPerfilClick);
   PPerfil->installEventFilter(this);
   h->addWidget(PPerfil, 1);
+  PRegistroAtrasado = new sono::board::TMarcaRegistroAtrasado(PPaiPerfil);
+  h->addWidget(PRegistroAtrasado);
 
   Panel2 = painel(PPaiPerfil, "Panel2", false);
   Panel2->setFixedWidth(209);
@@ -203,6 +205,44 @@ void TFrmSonopaine::montarBarraSuperior() {
     b->setCursor(Qt::PointingHandCursor);
   }
   h->addWidget(Panel5);
+  compactarBarra();
+}
+
+void TFrmSonopaine::compactarBarra() {
+  using sono::board::TBarraCompacta;
+  barraCompacta_ = new TBarraCompacta(PPaiPerfil, PPerfil);
+  // The sequence controls give way first, then the window buttons; "Parar
+  // tudo", the one an operator reaches for on air, keeps its caption longest.
+  const QList<QPair<QWidget*, QRect>> sequencia{{CbSequencia, CbSequencia->geometry()},
+                                               {BPlaySeq, BPlaySeq->geometry()},
+                                               {BLimpaSeq, BLimpaSeq->geometry()}};
+  barraCompacta_->adicionar(Panel5, 92, [this, sequencia](bool compacto) {
+    // The check box narrowed to its box; the buttons to their pictures.
+    CbSequencia->setGeometry(compacto ? QRect(8, 8, 18, 17) : sequencia[0].second);
+    BPlaySeq->setGeometry(compacto ? QRect(30, 5, 28, 22) : sequencia[1].second);
+    BLimpaSeq->setGeometry(compacto ? QRect(60, 5, 28, 22) : sequencia[2].second);
+    TBarraCompacta::dicaDoTexto(CbSequencia, compacto);
+    BPlaySeq->setImageOnly(compacto);
+    BLimpaSeq->setImageOnly(compacto);
+  });
+  QWidget* p3 = BEditarPerfil->parentWidget();
+  QWidget* p4 = BOpcoes->parentWidget();
+  barraCompacta_->adicionar(Panel2, 72, [=, this](bool compacto) {
+    p3->setGeometry(compacto ? QRect(0, 0, 36, 34) : QRect(0, 0, 106, 34));
+    p4->setGeometry(compacto ? QRect(36, 0, 36, 34) : QRect(106, 0, 103, 34));
+    BEditarPerfil->setGeometry(compacto ? QRect(4, 4, 28, 25) : QRect(6, 4, 94, 25));
+    BOpcoes->setGeometry(compacto ? QRect(4, 4, 28, 25) : QRect(4, 4, 94, 25));
+    BEditarPerfil->setImageOnly(compacto);
+    BOpcoes->setImageOnly(compacto);
+  });
+  barraCompacta_->adicionar(PPararTudo, 38, [this](bool compacto) {
+    BPararTudo->setGeometry(compacto ? QRect(4, 4, 30, 25) : QRect(5, 4, 94, 25));
+    BPararTudo->setImageOnly(compacto);
+  });
+  // The late-log mark, when shown, keeps its picture; its text goes last.
+  barraCompacta_->adicionarVariavel(
+      PRegistroAtrasado, [this](bool compacto) { return PRegistroAtrasado->largura(compacto); },
+      [this](bool compacto) { PRegistroAtrasado->setCompacta(compacto); });
 }
 
 QLabel* TFrmSonopaine::rotulo(const char* nome, const QString& texto) {

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "board/BarraCompacta.h"
+#include "board/MarcaRegistroAtrasado.h"
 #include "board/U_QuadroBotoes.h"
 #include "platform/widgets/DBLookupComboBox.h"
 #include "platform/widgets/PngButton.h"
@@ -81,6 +83,8 @@ class TFrmSonopaine : public QMainWindow {
   QFrame* PPerfil;
   QLabel* LPerfil;
   sono::widgets::TDBLookupComboBox* CBPerfil;
+  // Shown while the station's logs are behind (see TMarcaRegistroAtrasado).
+  sono::board::TMarcaRegistroAtrasado* PRegistroAtrasado;
   QFrame* Panel2;
   sono::widgets::TPNGButton* BEditarPerfil;
   sono::widgets::TPNGButton* BOpcoes;
@@ -123,6 +127,9 @@ class TFrmSonopaine : public QMainWindow {
   QPixmap imagemPlaySeqPressionada;
   QPixmap imagemPlaySeqSobre;
 
+  // On a narrow window the bar's panels give way to keep the profile list.
+  sono::board::TBarraCompacta* barraCompacta() const { return barraCompacta_; }
+
   bool Fechando = false;
   // The window-wide playback state as playback last reported it.
   bool MinutoPendente = false;
@@ -139,6 +146,7 @@ class TFrmSonopaine : public QMainWindow {
  private:
   void montarJanela();
   void montarBarraSuperior();
+  void compactarBarra();
   void montarPainelOculto();
   void montarMenu();
   void ajustarPerfil();
@@ -149,6 +157,7 @@ class TFrmSonopaine : public QMainWindow {
   QString pasta_;
   sono::skin::TSkinData* sd1_;
   sono::board::TQuadroBotoes* quadro_ = nullptr;
+  sono::board::TBarraCompacta* barraCompacta_ = nullptr;
   QPointer<sono::playback::TTocadorBotoes> tocador_;
   QPointer<sono::widgets::TRSpeedButton> botaoDoMenu_;
   FabricaJanela fabricaOpcoes_;

@@ -168,12 +168,12 @@ void TDM::DataModuleCreate() {
 
   const std::optional<ini::IniFile> file = ini::IniFile::load(ini);
   const ini::IniFile values = file.value_or(ini::IniFile());
-  auto read = [&](const char* key) { return text::fromAnsi(values.value("BANCO", key)); };
+  auto read = [&](const char* key) { return values.text("BANCO", key); };
   const QString caminho = read("CAMINHO");
   ConectaKyrelPlay = read("CONECTA_KYREL_PLAY");
   const QString caminhoKyrelPlay = read("CAMINHO_KYREL_PLAY");
   CaminhoBotoesKyrelPlay = read("CAMINHO_BOTOES_KYREL_PLAY");
-  ServidorAtualizacao = text::fromAnsi(values.value("ATUALIZACAO", "SERVIDOR")).trimmed();
+  ServidorAtualizacao = values.text("ATUALIZACAO", "SERVIDOR").trimmed();
 
   try {
     DB_Audio->setDatabaseName(caminho);

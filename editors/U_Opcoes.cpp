@@ -42,12 +42,6 @@ constexpr QSize kEspacoPrevia(116, 76);
 // A preview bigger than this on either side is not a preview.
 constexpr int kLadoMaximoPrevia = 4096;
 
-// The drop-down lists of this window are white on black.
-const QString kListaEscura = QStringLiteral(
-    "QComboBox { background-color: black; color: white; }"
-    "QComboBox QAbstractItemView { background-color: black; color: white; selection-background-color: #2f6fbf;"
-    " selection-color: white; }");
-
 QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto, const QRect& r) {
   auto* l = new QLabel(texto, parent);
   l->setObjectName(QLatin1String(nome));
@@ -59,7 +53,8 @@ QComboBox* lista(QWidget* parent, const char* nome, const QRect& r) {
   auto* c = new QComboBox(parent);
   c->setObjectName(QLatin1String(nome));
   c->setGeometry(r);
-  c->setStyleSheet(kListaEscura);
+  // The lists wear the window's font and palette, and the skin's when one
+  // is worn, like every other control here.
   return c;
 }
 
@@ -133,12 +128,6 @@ void TFrmOpcoes::montarJanela() {
   CBIdiomas = lista(GroupBox1, "CBIdiomas", QRect(10, 78, 180, 22));
   Label2 = rotulo(GroupBox1, "Label2", QStringLiteral("Placa de Som para Sonopaine"), QRect(10, 106, 250, 15));
   SonopaineCombo = lista(GroupBox1, "SonopaineCombo", QRect(10, 122, 376, 22));
-  QFont fixa(QStringLiteral("Courier New"));
-  fixa.setFamilies(
-      {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-  fixa.setStyleHint(QFont::Monospace);
-  fixa.setPixelSize(12);
-  SonopaineCombo->setFont(fixa);
   Label3 = rotulo(GroupBox1, "Label3", QStringLiteral("Buffers: "), QRect(10, 151, 50, 15));
   sliderBufferSizeSonopaine = new QSlider(Qt::Horizontal, GroupBox1);
   sliderBufferSizeSonopaine->setObjectName(QStringLiteral("sliderBufferSizeSonopaine"));

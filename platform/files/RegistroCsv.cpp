@@ -1,13 +1,13 @@
 #include "platform/files/RegistroCsv.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 namespace sono::files {
 
-TRegistroCsv::TRegistroCsv(const QString& arquivo, const QStringList& cabecalho)
-    : arquivo_(arquivo), cabecalho_(cabecalho) {}
+TRegistroCsv::TRegistroCsv(const QString& arquivo, const QStringList& cabecalho, TEscritorLinhas* escritor,
+                           const QString& reserva)
+    : arquivo_(arquivo),
+      cabecalho_(cabecalho.isEmpty() ? QByteArray() : linha(cabecalho)),
+      escritor_(escritor),
+      reserva_(reserva) {}
 
 QByteArray TRegistroCsv::linha(const QStringList& campos) {
   QByteArray out;
@@ -26,16 +26,9 @@ QByteArray TRegistroCsv::linha(const QStringList& campos) {
 }
 
 bool TRegistroCsv::escrever(const QStringList& campos) {
-  QDir().mkpath(QFileInfo(arquivo_).absolutePath());
-  QFile f(arquivo_);
-  const bool novo = !f.exists() || f.size() == 0;
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-  QByteArray dados;
-  if (novo && !cabecalho_.isEmpty()) dados += linha(cabecalho_);
-  dados += linha(campos);
-  const bool ok = f.write(dados) == dados.size() && f.flush();
-  f.close();
-  return ok;
+  if (!escritor_) return false;
+  escritor_->escrever(arquivo_, cabecalho_, linha(campos), reserva_);
+  return true;
 }
 
 }  // namespace sono::files

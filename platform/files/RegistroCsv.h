@@ -1,22 +1,26 @@
 #pragma once
 // A log of one line per event, appended to a text file as CSV (fields
 // separated by ';', quoted when they hold a separator, a quote or a line
-// break), each line written through at once so that a crash loses nothing.
-// The folder is made when it is missing. UI thread only.
+// break), lines ending in CRLF. The lines are written by a line writer
+// (TEscritorLinhas) off the caller's thread, in order, each whole.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include "platform/files/EscritorLinhas.h"
 
 namespace sono::files {
 
 class TRegistroCsv {
  public:
-  // `cabecalho` is written first when the file is new.
-  TRegistroCsv(const QString& arquivo, const QStringList& cabecalho);
+  // `cabecalho` is written first when the file is new. `reserva`, when not
+  // empty, takes the lines `arquivo` still cannot take when the program closes.
+  TRegistroCsv(const QString& arquivo, const QStringList& cabecalho, TEscritorLinhas* escritor,
+               const QString& reserva = {});
 
   const QString& arquivo() const { return arquivo_; }
-  // False when the line could not be written (it is then lost; the caller
-  // has nowhere better to put it).
+  // Hands the line over to the writer; false when there is none left.
   bool escrever(const QStringList& campos);
 
   // One line as written.
@@ -24,7 +28,9 @@ class TRegistroCsv {
 
  private:
   QString arquivo_;
-  QStringList cabecalho_;
+  QByteArray cabecalho_;
+  QPointer<TEscritorLinhas> escritor_;
+  QString reserva_;
 };
 
 }  // namespace sono::files

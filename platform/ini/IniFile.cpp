@@ -1,6 +1,9 @@
 #include "platform/ini/IniFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include "platform/text/CodePage.h"
 
 namespace sono::ini {
 namespace {
@@ -25,6 +28,23 @@ QByteArray sectionName(const QByteArray& line) { return line.mid(1, line.indexOf
 bool sameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
+
+IniFile::IniFile(QByteArray contents) : data_(std::move(contents)) {
+  if (data_.startsWith("\xEF\xBB\xBF")) {
+    data_.remove(0, 3);
+    utf8_ = true;
+  } else if (data_.startsWith("\xFF\xFE") || data_.startsWith("\xFE\xFF")) {
+    // The decoder reads the mark itself and drops it.
+    QStringDecoder utf16(data_.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    data_ = QString(utf16.decode(data_.mid(2))).toUtf8();
+    utf8_ = true;
+  }
+}
+
+QString IniFile::text(const QByteArray& section, const QByteArray& key) const {
+  const QByteArray v = value(section, key);
+  return utf8_ ? QString::fromUtf8(v) : sono::text::fromAnsi(v);
+}
 
 std::optional<IniFile> IniFile::load(const QString& path) {
   QFile f(path);

@@ -1,7 +1,9 @@
 #include "platform/widgets/PngButton.h"
 
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -38,10 +40,18 @@ QPixmap TPNGButton::currentImage() const {
   return normal_;
 }
 
+void TPNGButton::setImageOnly(bool on) {
+  if (on == imageOnly_) return;
+  imageOnly_ = on;
+  updateGeometry();
+  update();
+}
+
 QSize TPNGButton::sizeHint() const {
   const QFontMetrics fm(font());
   const QSize img = normal_.isNull() ? QSize() : normal_.deviceIndependentSize().toSize();
-  const int w = kPad + img.width() + (img.isEmpty() ? 0 : kPad) + fm.horizontalAdvance(text()) + kPad;
+  const int w = imageOnly_ ? kPad + img.width() + kPad
+                           : kPad + img.width() + (img.isEmpty() ? 0 : kPad) + fm.horizontalAdvance(text()) + kPad;
   return QSize(w, qMax(img.height(), fm.height()) + 2 * kPad);
 }
 
@@ -69,8 +79,9 @@ void TPNGButton::paintEvent(QPaintEvent*) {
   const QPixmap img = currentImage();
   const QSize imgSize = img.isNull() ? QSize() : img.deviceIndependentSize().toSize();
   const QFontMetrics fm(font());
-  const int contentW = imgSize.width() + (imgSize.isEmpty() ? 0 : kPad) + fm.horizontalAdvance(text());
-  int x = qMax(kPad / 2, (width() - contentW) / 2);
+  const QString caption = imageOnly_ ? QString() : text();
+  const int contentW = imgSize.width() + (imgSize.isEmpty() || caption.isEmpty() ? 0 : kPad) + fm.horizontalAdvance(caption);
+  int x = qMax(imageOnly_ ? 0 : kPad / 2, (width() - contentW) / 2);
   if (!img.isNull()) {
     if (isEnabled()) {
       p.drawPixmap(QPoint(x, (height() - imgSize.height()) / 2), img);
@@ -81,7 +92,16 @@ void TPNGButton::paintEvent(QPaintEvent*) {
     x += imgSize.width() + kPad;
   }
   p.setPen(opt.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-  p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+  if (!caption.isEmpty())
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+}
+
+bool TPNGButton::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && imageOnly_ && toolTip().isEmpty() && !text().isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QString(text()).remove(QLatin1Char('&')), this);
+    return true;
+  }
+  return QAbstractButton::event(e);
 }
 
 }  // namespace sono::widgets

@@ -23,18 +23,25 @@ class TPNGButton : public QAbstractButton {
   // The picture drawn in the button's present state.
   QPixmap currentImage() const;
 
+  // The picture alone, centred, where there is no room for the caption;
+  // the caption is then the button's tooltip (unless it has one of its own).
+  void setImageOnly(bool on);
+  bool imageOnly() const { return imageOnly_; }
+
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   QPixmap normal_;
   QPixmap down_;
   QPixmap over_;
   bool hover_ = false;
+  bool imageOnly_ = false;
 };
 
 }  // namespace sono::widgets

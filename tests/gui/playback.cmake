@@ -27,3 +27,10 @@ sono_add_test(test_on_air
   TIMEOUT 600)
 # The remote trigger is sent by the program itself.
 add_dependencies(test_on_air Sonopaine)
+
+# The station's logs on a full disk (a tmpfs the test mounts, as root) and
+# on a file that does not answer; the top bar's mark while lines wait.
+sono_add_test(test_log_writer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_escritorlinhas.cpp
+  LIBS sono_app
+  LABELS playback gui)

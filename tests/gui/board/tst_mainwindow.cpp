@@ -72,6 +72,73 @@ class TestMainWindow : public QObject {
     QCOMPARE(w->font().pixelSize(), 11);
   }
 
+  // On a narrow window (a studio's small touch screen) the profile list
+  // keeps a usable width and nothing of the bar is cut: the other panels
+  // give way to their pictures, the sequence controls first, "Parar tudo"
+  // last. The late-log mark, when shown, takes its room from them first.
+  void topBarKeepsTheProfileList_data() {
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<bool>("marca");
+    QTest::addColumn<int>("compactos");  // -1: as many as the mark's text needs
+    QTest::newRow("1280") << 1280 << false << 0;
+    QTest::newRow("1024") << 1024 << false << 0;
+    QTest::newRow("800") << 800 << false << 1;
+    QTest::newRow("640") << 640 << false << 2;
+    QTest::newRow("800 with the late-log mark") << 800 << true << -1;
+    QTest::newRow("640 with the late-log mark") << 640 << true << -1;
+  }
+  void topBarKeepsTheProfileList() {
+    QFETCH(int, largura);
+    QFETCH(bool, marca);
+    QFETCH(int, compactos);
+    test::BoardFixture f;
+    f.addProfile("Vinhetas da manhã", 100, test::botoes(3));
+    TDM& dm = f.start();
+    auto w = mainWindow(dm);
+    w->resize(largura, 480);
+    if (marca) w->PRegistroAtrasado->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->width(), largura);
+    if (compactos >= 0)
+      QCOMPARE(w->barraCompacta()->compactos(), compactos);
+    else
+      compactos = w->barraCompacta()->compactos();
+    // The mark takes its room from the others, never from the list.
+    if (marca) QVERIFY(compactos >= (largura <= 640 ? 2 : 1));
+    QVERIFY(w->CBPerfil->isVisible());
+    // With the mark's text beside it the list keeps less (what is left
+    // once every other panel has given way).
+    const int minimo = marca ? 140 : 200;
+    QVERIFY2(w->CBPerfil->width() >= minimo, qPrintable(QString::number(w->CBPerfil->width())));
+    QCOMPARE(w->CBPerfil->width(), w->PPerfil->width() - 45);
+    // Every panel of the bar whole inside it.
+    const int barra = w->PPaiPerfil->width();
+    for (QWidget* p : std::initializer_list<QWidget*>{w->PPerfil, w->Panel2, w->PPararTudo, w->Panel5}) {
+      QVERIFY2(p->isVisible() && p->geometry().right() < barra,
+               qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(p->objectName()).arg(p->geometry().right()).arg(barra)));
+    }
+    for (widgets::TPNGButton* b : {w->BEditarPerfil, w->BOpcoes, w->BPararTudo, w->BPlaySeq, w->BLimpaSeq}) {
+      const QRect r(b->mapTo(w->PPaiPerfil, QPoint(0, 0)), b->size());
+      QVERIFY2(w->PPaiPerfil->rect().contains(r), qPrintable(b->objectName()));
+      QVERIFY(b->width() >= b->imageNormal().width());
+    }
+    if (marca) QVERIFY(w->PRegistroAtrasado->geometry().right() < barra);
+    QCOMPARE(w->BPlaySeq->imageOnly(), compactos >= 1);
+    QCOMPARE(w->BOpcoes->imageOnly(), compactos >= 2);
+    QCOMPARE(w->BPararTudo->imageOnly(), compactos >= 3);
+    if (marca) QCOMPARE(w->PRegistroAtrasado->LRegistroAtrasado->isVisible(), compactos < 4);
+    // The captions are still the controls' texts (translated, and shown as tooltips).
+    QCOMPARE(w->BOpcoes->text(), QStringLiteral("Opções"));
+    // Wide again, the captions come back.
+    w->PRegistroAtrasado->hide();
+    w->resize(1280, 480);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->barraCompacta()->compactos(), 0);
+    QCOMPARE(w->Panel2->width(), 209);
+    QCOMPARE(w->Panel5->width(), 359);
+    QVERIFY(!w->BOpcoes->imageOnly());
+  }
+
   void firstShowBuildsTheFirstProfile() {
     test::BoardFixture f;
     f.addProfile("Vinhetas", 100, test::botoes(3));

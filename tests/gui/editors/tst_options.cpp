@@ -5,6 +5,7 @@
 // skin put on or off when saved, and the bad days (no database, the
 // database gone, broken skins and previews).
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -137,16 +138,54 @@ class TestOptions : public QObject {
     QCOMPARE(o.btnVerificarAtualizacoes->text(), QString::fromUtf8("Verificar Atualizações"));
     QVERIFY(o.btnVerificarAtualizacoes->font().bold());
     QVERIFY(!o.btnVerificarAtualizacoes->imageNormal().isNull());
-    QVERIFY(QFontInfo(o.SonopaineCombo->font()).fixedPitch());
     QCOMPARE(o.sliderBufferSizeSonopaine->minimum(), 1);
     QCOMPARE(o.sliderBufferSizeSonopaine->maximum(), 200);
     QCOMPARE(o.spinBufferSizeSonopaine->minimum(), 1);
     QCOMPARE(o.spinBufferSizeSonopaine->maximum(), 200);
     QCOMPARE(o.ImageSkin->pos(), QPoint(272, 20));
     QVERIFY(!o.lblPadraoDoSistema->isVisible());
+    for (QComboBox* c : {o.cbSkin, o.CBIdiomas, o.SonopaineCombo}) QVERIFY(!c->isEditable());
+  }
+
+  // The drop-down lists wear the window's font and palette, with a skin
+  // and without: drawn, a list is as light as the spin box beside it.
+  void listsLookLikeTheWindow_data() {
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("no skin") << "Nenhum";
+    QTest::newRow("skin") << "Azul";
+  }
+  void listsLookLikeTheWindow() {
+    QFETCH(QString, skin);
+    Instalacao inst(("CFG_SKIN = '" + skin + "'").toUtf8());
+    TDM& dm = inst.iniciar();
+    if (skin != "Nenhum") {
+      dm.sd1->setSkinFile(inst.f.folder.file("skins/" + skin + ".skn"));
+      dm.sd1->setActive(true);
+    }
+    TFrmOpcoes& o = inst.abrir();
+    o.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    const auto claridade = [](QWidget* w) {
+      const QImage img = w->grab().toImage();
+      qint64 soma = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) soma += qGray(img.pixel(x, y));
+      return int(soma / qMax(1, img.width() * img.height()));
+    };
+    const int spin = claridade(o.spinBufferSizeSonopaine);
     for (QComboBox* c : {o.cbSkin, o.CBIdiomas, o.SonopaineCombo}) {
-      QVERIFY(!c->isEditable());
-      QVERIFY(c->styleSheet().contains("background-color: black"));
+      QVERIFY(c->styleSheet().isEmpty());
+      QCOMPARE(QFontInfo(c->font()).family(), QFontInfo(o.font()).family());
+      QCOMPARE(c->font().pixelSize(), o.font().pixelSize());
+      QVERIFY(!QFontInfo(c->font()).fixedPitch());
+      for (QPalette::ColorRole r : {QPalette::Button, QPalette::ButtonText, QPalette::Base, QPalette::Text})
+        QCOMPARE(c->palette().color(r), o.palette().color(r));
+      QCOMPARE(c->view()->palette().color(QPalette::Base), o.palette().color(QPalette::Base));
+      const int lista = claridade(c);
+      QVERIFY2(qAbs(lista - spin) < 60, qPrintable(QStringLiteral("%1: list %2, spin box %3")
+                                                        .arg(c->objectName())
+                                                        .arg(lista)
+                                                        .arg(spin)));
     }
   }
 

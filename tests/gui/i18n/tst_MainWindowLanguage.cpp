@@ -41,7 +41,8 @@ QStringList textos(const TFrmSonopaine& w) {
                 w.lblPosicaoInformadaInvalida->text(),
                 w.lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora->text(),
                 w.lblArquivoNaoEncontrado->text(),
-                w.lblArquivoNaoEAudio->text()};
+                w.lblArquivoNaoEAudio->text(),
+                w.PRegistroAtrasado->LRegistroAtrasado->text()};
   for (QAction* a : w.PopupMenu1->actions())
     if (!a->isSeparator()) t << a->text();
   return t;
@@ -64,6 +65,7 @@ const QStringList kPortugues{"Kyrel Sonopaine 2015",
                              "Há uma nova atualização disponível. Deseja atualizar o sistema agora?",
                              "Arquivo não encontrado:",
                              "O arquivo não é de áudio:",
+                             "registro de exibição atrasado",
                              "Pré-escuta",
                              "Excluir Botão",
                              "Alterar Botão",
@@ -87,6 +89,7 @@ const QStringList kIngles{"Kyrel Sonopaine 2015",
                           "A new update is available. Do you want to update the system now?",
                           "File not found:",
                           "The file is not audio:",
+                          "as-run log delayed",
                           "Pre-listen",
                           "Delete Button",
                           "Edit Button",

@@ -63,6 +63,8 @@ app::TAoVivo* aoVivo(const Estudio& e) { return e.w->findChild<app::TAoVivo*>(QS
 // The lines of today's as-run file beside the fixture's database, split
 // into fields, header left out.
 QList<QStringList> exibicao(const Estudio& e) {
+  // The lines are written off the UI thread: those handed over first.
+  if (app::TAoVivo* v = aoVivo(e)) v->registroExibicao()->escritor()->esvaziar(5000);
   QFile f(app::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

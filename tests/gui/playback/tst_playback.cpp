@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "PlaybackFixture.h"
+#include "platform/files/EscritorLinhas.h"
 #include "platform/pe/PeWriter.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/audio/MonitorRecorder.h"
@@ -66,6 +67,8 @@ class TestPlayback : public QObject {
 
   // The lines of the failure log beside the fixture's database, header left out.
   static QStringList falhas(const Estudio& e) {
+    // The lines are written off the UI thread: those handed over first.
+    if (auto* w = e.w->findChild<files::TEscritorLinhas*>(QStringLiteral("EscritorFalhas"))) w->esvaziar(5000);
     QFile f(QDir(e.f.path()).filePath("Sonopaine-falhas.csv"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

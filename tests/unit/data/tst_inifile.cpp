@@ -45,6 +45,39 @@ class TstIniFile : public QObject {
     QCOMPARE(sono::text::fromAnsi(ini.value("BANCO", "CAMINHO")), QString::fromUtf8("/rádio/Áudio.fdb"));
   }
 
+  // The text of CAMINHO as the file is written: a byte-order mark says
+  // UTF-8 (or UTF-16); without one the file is code page 1252.
+  void encodings_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("expected");
+    const QString radio = QString::fromUtf8("/rádio/Áudio €.fdb");
+    const QByteArray utf8 = "[BANCO]\r\nCAMINHO=" + radio.toUtf8() + "\r\n";
+    QTest::newRow("1252, no mark") << QByteArray("[BANCO]\r\nCAMINHO=/r\xe1" "dio/\xc1udio \x80.fdb\r\n") << radio;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + utf8 << radio;
+    QTest::newRow("UTF-8 with mark, server path")
+        << QByteArray("\xEF\xBB\xBF[BANCO]\nCAMINHO=srv:/db/SONOPAINEDB.FDB\n") << QStringLiteral("srv:/db/SONOPAINEDB.FDB");
+    QTest::newRow("UTF-8 without mark is 1252")
+        << QByteArray("[BANCO]\nCAMINHO=/r\xC3\xA1" "dio.fdb\n") << QString::fromUtf8("/rÃ¡dio.fdb");
+    QString utf16Text = QStringLiteral("[BANCO]\r\nCAMINHO=") + radio + QStringLiteral("\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : std::as_const(utf16Text)) {
+      le += char(c.unicode() & 0xff);
+      le += char(c.unicode() >> 8);
+      be += char(c.unicode() >> 8);
+      be += char(c.unicode() & 0xff);
+    }
+    QTest::newRow("UTF-16 LE with mark") << le << radio;
+    QTest::newRow("UTF-16 BE with mark") << be << radio;
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("mark inside a line is a byte") << QByteArray("[BANCO]\nCAMINHO=\xEF\xBB\xBFx\n")
+                                                  << QString::fromUtf8("ï»¿x");
+  }
+  void encodings() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, expected);
+    QCOMPARE(IniFile(contents).text("BANCO", "CAMINHO"), expected);
+  }
+
   void sectionPresence() {
     QVERIFY(IniFile("[banco]\n").hasSection("BANCO"));
     QVERIFY(!IniFile("BANCO\nCAMINHO=x").hasSection("BANCO"));
