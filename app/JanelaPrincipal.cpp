@@ -4,6 +4,7 @@
 #include "app/EntradaDuranteEspera.h"
 #include "app/OfertaAtualizacao.h"
 #include "app/RegistroFalhas.h"
+#include "board/AvisoQuadro.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
@@ -63,11 +64,15 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   new TEntradaDuranteEspera(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
+  // Buttons the board was built with that cannot work as stored are told
+  // about once.
+  new board::TAvisoQuadro(dm, *quadro, janela.get());
   const QString pastaPrograma = janela->pastaPrograma();
   comandos->setEditor([&dm, pastaPrograma, quadro](QWidget* parent, const QString& modo) {
     auto editor = std::make_unique<TFrmBotoes>(
         dm, pastaPrograma, [quadro] { quadro->MontarBotoes(); }, parent);
     editor->Modo = modo;
+    editor->setTeclaPararTudo(quadro->atalhoReservado());
     return editor;
   });
   janela->setJanelaPerfil([&dm, quadro](QWidget* parent) {

@@ -1,11 +1,15 @@
 #include "board/ComandosBotao.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 
 #include "board/BoardLayout.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
+#include "data/OrdemBotoes.h"
+#include "data/TextoArmazenavel.h"
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbTransaction.h"
 #include "platform/widgets/Dialogs.h"
@@ -21,6 +25,13 @@ int LerPosicao(const QString& texto) {
 
 TComandosBotao::TComandosBotao(TDM& dm, TFrmSonopaine& janela) : QObject(&janela), dm_(dm), janela_(janela) {
   setObjectName(QStringLiteral("ComandosBotao"));
+  // Message label of the drops, translated with the window.
+  lblArquivosNaoAdicionados_ = new QLabel(
+      QStringLiteral("Estes arquivos não viraram botões: o caminho de cada um é longo demais ou tem caracteres que "
+                     "a base de dados não guarda. Renomeie-os ou mova-os para uma pasta de caminho mais curto:"),
+      &janela);
+  lblArquivosNaoAdicionados_->setObjectName(QStringLiteral("lblArquivosNaoAdicionados"));
+  lblArquivosNaoAdicionados_->hide();
   // A command the database cannot carry out (the server is down) reports
   // it here, as the editor's buttons do, rather than through the toolkit.
   auto comando = [this](QAction* acao, void (TComandosBotao::*f)()) {
@@ -128,6 +139,16 @@ void TComandosBotao::MoverBotao(int indice, int lugar) {
   if (indice < 0 || indice >= q->recordCount() || lugar < 1) return;
   q->setRecNo(indice + 1);
   const int perfil = q->fieldByName(QStringLiteral("PBO_CODIGO")).asInteger();
+  if (!dm_.ProcedimentosOrdem()) {
+    // The sibling product's database has no procedures: the same
+    // renumbering, in plain statements and one transaction.
+    data::moverBotaoSemProcedimentos(*q->database(), perfil, q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger(),
+                                     lugar);
+    q->close();
+    q->open();
+    janela_.quadro()->MontarBotoes();
+    return;
+  }
   fb::FbTransaction* tra = q->transaction();
 
   // The procedures work on order numbers, which are board places only while
@@ -166,8 +187,36 @@ void TComandosBotao::AdicionarArquivos(const QStringList& arquivos) {
   const fb::FbValue perfil = perfis->fieldByName(QStringLiteral("PBO_CODIGO")).value();
   const QString icone = data::arquivoIconePadrao(janela_.pastaPrograma());
   const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
+  // A file whose path the button could not keep as it is (too long, or with
+  // characters the database's code page lacks) makes no button: it would
+  // be saved cut or with "?" and never sound.
+  QStringList aceitos;
+  QStringList recusados;
+  for (const QString& arquivo : arquivos) {
+    const QString caminho = QDir::toNativeSeparators(arquivo);
+    bool cabe = data::analisarCaminho(dm_, caminho).problema == data::ProblemaTexto::Nenhum;
+    if (cabe && modoIrmao) {
+      const QString destino = data::destinoKyrelPlay(dm_, caminho);
+      cabe = destino.isEmpty() || data::analisarCaminho(dm_, destino).problema == data::ProblemaTexto::Nenhum;
+    }
+    (cabe ? aceitos : recusados) << arquivo;
+  }
+  const auto avisarRecusados = [this, &recusados] {
+    if (recusados.isEmpty()) return;
+    QStringList nomes;
+    for (const QString& r : std::as_const(recusados)) {
+      QString nome = QFileInfo(r).fileName();
+      if (nome.size() > 120) nome = nome.left(60) + QChar(0x2026) + nome.right(60);
+      nomes << nome;
+    }
+    dialogs::showMessage(lblArquivosNaoAdicionados_->text() + QStringLiteral("\n\n") + nomes.join(QLatin1Char('\n')));
+  };
+  if (aceitos.isEmpty()) {
+    avisarRecusados();
+    return;
+  }
   try {
-    for (const QString& arquivo : arquivos) {
+    for (const QString& arquivo : std::as_const(aceitos)) {
       q->append();
       const QString caminho = QDir::toNativeSeparators(arquivo);
       q->fieldByName(QStringLiteral("BT_ARQUIVO"))
@@ -185,9 +234,11 @@ void TComandosBotao::AdicionarArquivos(const QStringList& arquivos) {
     q->cancel();
     if (q->updatesPending()) q->cancelUpdates();
     janela_.quadro()->MontarBotoes();
+    avisarRecusados();
     throw;
   }
   janela_.quadro()->MontarBotoes();
+  avisarRecusados();
 }
 
 }  // namespace sono::board

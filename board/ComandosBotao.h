@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class TDM;
 class TFrmSonopaine;
 
@@ -48,7 +49,9 @@ class TComandosBotao : public QObject {
   // (1-based; past the end means last) and rebuilds the board.
   void MoverBotao(int indice, int lugar);
   // One new button per file, at the end of the current profile, described
-  // and iconed as the editor would make it; then the board is rebuilt.
+  // and iconed as the editor would make it; then the board is rebuilt. A
+  // file whose path a button could not keep as it is makes none: those are
+  // named in one message.
   void AdicionarArquivos(const QStringList& arquivos);
 
  private:
@@ -57,6 +60,8 @@ class TComandosBotao : public QObject {
 
   TDM& dm_;
   TFrmSonopaine& janela_;
+  // Message label: dropped files that made no button, named after it.
+  QLabel* lblArquivosNaoAdicionados_;
   FabricaEditor editor_;
   QPointer<playback::TPreEscuta> preEscuta_;
 };

@@ -58,6 +58,7 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   // A key no button takes (the stop-all key): a button naming it gets no
   // hotkey. A button that holds it now lets it go at once.
   void setAtalhoReservado(QKeyCombination k);
+  QKeyCombination atalhoReservado() const { return atalhoReservado_; }
 
   // Rebuilds the board for the current row of DS_PerfilBotoes. While a
   // button row is being edited or inserted the rebuild waits until the

@@ -5,6 +5,7 @@
 
 #include "data/ConnectionString.h"
 #include "data/Credentials.h"
+#include "data/OrdemBotoes.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/ini/IniFile.h"
@@ -57,6 +58,7 @@ TDM::TDM(const QString& folder, QObject* parent)
       Q_Sonopaine(new FbDataset(this)),
       DS_Sonopaine(new fb::FbDataSource(Q_Sonopaine, this)),
       TB_Configuracao(new fb::FbTable(this)),
+      Trans_Configuracao(new fb::FbTransaction(this)),
       DS_Configuracao(new fb::FbDataSource(TB_Configuracao, this)),
       sd1(new sono::skin::TSkinData(this)),
       folder_(folder) {
@@ -66,6 +68,7 @@ TDM::TDM(const QString& folder, QObject* parent)
     connect(db, &fb::FbDatabase::busyChanged, this, [this](bool busy) {
       if (!busy && !ocupado()) emit desocupado();
     });
+    connect(db, &fb::FbDatabase::connectionChanged, this, [this, db] { procedimentosOrdem_.remove(db); });
   }
 }
 
@@ -129,19 +132,30 @@ void TDM::setUpComponents() {
   Q_Sonopaine->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_SonopaineAfterPost); };
   Q_Sonopaine->afterInsert = [this](FbDataset& ds) { Q_SonopaineAfterInsert(ds); };
 
+  // The configuration row is shared by every terminal and written by the
+  // update's script: a save writes only what the options window edits and
+  // is committed on its own at once (TB_ConfiguracaoAfterPost). A save that
+  // meets another terminal's save still running waits a moment for it.
+  Trans_Configuracao->setDefaultDatabase(DB_Audio);
+  Trans_Configuracao->setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                 QStringLiteral("wait"),
+                                 QStringLiteral("lock_timeout=%1").arg(kEsperaConfiguracaoS)});
+  Trans_Configuracao->setDefaultAction(fb::FbTransaction::Action::Rollback);
   TB_Configuracao->setDatabase(DB_Audio);
-  TB_Configuracao->setTransaction(Trans_Audio);
+  TB_Configuracao->setTransaction(Trans_Configuracao);
   TB_Configuracao->setTableName(QStringLiteral("TB_CONFIGURACAO"));
   TB_Configuracao->setCachedUpdates(false);
   TB_Configuracao->setUpdateSql({
       "select CFG_CODIGO, CFG_SKIN, CFG_IDIOMA, CFG_PLACASONOPAINE, CFG_BUFFERSSONOPAINE, CFG_GUID, CFG_VERSAO, "
       "RDB$DB_KEY as IBX_INTERNAL_DBKEY from TB_CONFIGURACAO where CFG_CODIGO = :CFG_CODIGO",
-      "update TB_CONFIGURACAO set CFG_CODIGO = :CFG_CODIGO, CFG_SKIN = :CFG_SKIN, CFG_IDIOMA = :CFG_IDIOMA, "
-      "CFG_PLACASONOPAINE = :CFG_PLACASONOPAINE, CFG_BUFFERSSONOPAINE = :CFG_BUFFERSSONOPAINE, "
-      "CFG_GUID = :CFG_GUID, CFG_VERSAO = :CFG_VERSAO where CFG_CODIGO = :OLD_CFG_CODIGO",
-      "insert into TB_CONFIGURACAO (CFG_CODIGO, CFG_SKIN, CFG_IDIOMA, CFG_PLACASONOPAINE, CFG_BUFFERSSONOPAINE, "
-      "CFG_GUID, CFG_VERSAO) values (:CFG_CODIGO, :CFG_SKIN, :CFG_IDIOMA, :CFG_PLACASONOPAINE, "
-      ":CFG_BUFFERSSONOPAINE, :CFG_GUID, :CFG_VERSAO)",
+      "update TB_CONFIGURACAO set CFG_SKIN = :CFG_SKIN, CFG_IDIOMA = :CFG_IDIOMA, "
+      "CFG_PLACASONOPAINE = :CFG_PLACASONOPAINE, CFG_BUFFERSSONOPAINE = :CFG_BUFFERSSONOPAINE "
+      "where CFG_CODIGO = :OLD_CFG_CODIGO",
+      // A row another terminal (or the update) made meanwhile is not made
+      // twice: it takes this terminal's options and keeps the rest.
+      "update or insert into TB_CONFIGURACAO (CFG_CODIGO, CFG_SKIN, CFG_IDIOMA, CFG_PLACASONOPAINE, "
+      "CFG_BUFFERSSONOPAINE) values (:CFG_CODIGO, :CFG_SKIN, :CFG_IDIOMA, :CFG_PLACASONOPAINE, "
+      ":CFG_BUFFERSSONOPAINE) matching (CFG_CODIGO)",
       "delete from TB_CONFIGURACAO where CFG_CODIGO = :OLD_CFG_CODIGO",
   });
   TB_Configuracao->afterPost = [this](FbDataset& ds) { TB_ConfiguracaoAfterPost(ds); };
@@ -189,6 +203,8 @@ void TDM::DataModuleCreate() {
     try {
       reopen(Q_PerfilBotoes);
       reopen(TB_Configuracao);
+      // Read; nothing is kept open on the row.
+      Trans_Configuracao->commit();
     } catch (const fb::FbError& e) {
       qWarning("Opening the profiles and configuration: %s", qUtf8Printable(e.message()));
       Q_PerfilBotoes->close();
@@ -265,6 +281,17 @@ void TDM::applyDeleteAndCommit(FbDataset& ds, void (TDM::*afterPost)(FbDataset&)
   }
 }
 
+bool TDM::ProcedimentosOrdem() {
+  fb::FbDatabase* db = Q_Sonopaine->database();
+  if (!db) return false;
+  if (!db->connected()) db->open();
+  const auto it = procedimentosOrdem_.constFind(db);
+  if (it != procedimentosOrdem_.constEnd()) return *it;
+  const bool tem = data::temProcedimentosOrdem(*db);
+  procedimentosOrdem_.insert(db, tem);
+  return tem;
+}
+
 void TDM::Q_PerfilBotoesAfterPost(FbDataset& ds) { applyAndCommit(ds); }
 
 void TDM::Q_SonopaineAfterPost(FbDataset& ds) { applyAndCommit(ds); }
@@ -278,11 +305,83 @@ void TDM::Q_SonopaineAfterInsert(FbDataset& ds) {
 }
 
 void TDM::TB_ConfiguracaoAfterPost(FbDataset& ds) {
+  // Something was written: it is committed now, not with whatever happens
+  // to commit next. Until then another terminal's save, and the update's
+  // script, would wait on the row.
+  if (Trans_Configuracao->inTransaction()) {
+    try {
+      Trans_Configuracao->commit();
+    } catch (...) {
+      // Not saved: the row goes back into edit with what was typed, so the
+      // operator can save it again.
+      try {
+        Trans_Configuracao->rollback();
+      } catch (const fb::FbError&) {
+        // Gone with the connection; nothing is held.
+      }
+      TB_ConfiguracaoAfterCancel(ds);
+      throw;
+    }
+    // The columns this terminal does not write (the version an update
+    // left, the identifier) are read back as the database has them now.
+    try {
+      ds.refreshRecord();
+      Trans_Configuracao->commit();
+    } catch (const fb::FbError& e) {
+      qWarning("Reading the configuration row back: %s", qUtf8Printable(e.message()));
+      try {
+        Trans_Configuracao->rollback();
+      } catch (const fb::FbError&) {
+      }
+    }
+  }
+  TB_ConfiguracaoAfterCancel(ds);
+}
+
+void TDM::GravarConfiguracao() {
+  try {
+    TB_Configuracao->post();
+  } catch (...) {
+    // The write was refused (another terminal's save held the row past the
+    // wait, or the database is gone): nothing stays locked, and the row
+    // keeps its values in edit (a failed post leaves them there).
+    try {
+      Trans_Configuracao->rollback();
+    } catch (const fb::FbError&) {
+    }
+    throw;
+  }
+}
+
+void TDM::RelerConfiguracao() {
+  fb::FbTable* t = TB_Configuracao;
+  if (!t->active() || t->isEmpty() || !DB_Audio->connected() || t->modified() ||
+      t->state() == fb::DatasetState::Insert)
+    return;
+  try {
+    t->refreshRecord();
+    Trans_Configuracao->commit();
+  } catch (const fb::FbError& e) {
+    qWarning("Reading the configuration row again: %s", qUtf8Printable(e.message()));
+    try {
+      Trans_Configuracao->rollback();
+    } catch (const fb::FbError&) {
+    }
+  }
+}
+
+bool TDM::ConfiguracaoEmUso(const std::exception& e) {
+  const auto* fe = dynamic_cast<const fb::FbError*>(&e);
+  return fe && !dynamic_cast<const fb::FbConnectionError*>(&e) && fe->rowHeldByAnother();
+}
+
+void TDM::TB_ConfiguracaoAfterCancel(FbDataset& ds) {
   if (ds.isEmpty())
     ds.append();
   else
     ds.edit();
-  ds.fieldByName(QStringLiteral("CFG_CODIGO")).setInteger(1);
+  // Set only when it is not 1 already: a row merely put back into edit has
+  // nothing to write.
+  fb::FbField codigo = ds.fieldByName(QStringLiteral("CFG_CODIGO"));
+  if (codigo.isNull() || codigo.asInteger() != 1) codigo.setInteger(1);
 }
-
-void TDM::TB_ConfiguracaoAfterCancel(FbDataset& ds) { TB_ConfiguracaoAfterPost(ds); }

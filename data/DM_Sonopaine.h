@@ -5,6 +5,7 @@
 // DataModuleCreate reads BaseKyrel.ini beside the executable, connects, and
 // opens the profile list and the configuration row.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,33 @@ class TDM : public QObject {
   void TB_ConfiguracaoAfterPost(sono::fb::FbDataset& ds);
   void TB_ConfiguracaoAfterCancel(sono::fb::FbDataset& ds);
 
+  // Saves the configuration row as the options window edited it: only the
+  // columns that window edits are written (the update's version and the
+  // installation's identifier are left as the database has them), and the
+  // row is committed at once, in a transaction of its own, so no terminal
+  // holds it past its save. The row then holds what the database holds
+  // and is in edit again. When the save fails nothing is kept locked and
+  // the row stays in edit with the values typed; the error is raised (see
+  // ConfiguracaoEmUso).
+  void GravarConfiguracao();
+  // Reads the configuration row again, as another terminal or an update
+  // may have changed it, unless it holds something not yet saved or the
+  // database is not connected (nothing is connected for it). A failure
+  // leaves the row as it was.
+  void RelerConfiguracao();
+  // The save failed because another terminal was saving the same row and
+  // did not let go of it in time: the operator may simply save again.
+  static bool ConfiguracaoEmUso(const std::exception& e);
+  // How long a save of the configuration row waits for another terminal's
+  // save of it, in seconds (well within kLimiteEsperaMs).
+  static constexpr int kEsperaConfiguracaoS = 2;
+
+  // Whether the database that holds the buttons has the two ordering
+  // procedures. The sibling product's database has none; moves there are
+  // done with plain statements (data/OrdemBotoes.h). Asked once per
+  // connection: a database reached again is asked again.
+  bool ProcedimentosOrdem();
+
   const QString& folder() const { return folder_; }
   static QString iniFileName() { return QStringLiteral("BaseKyrel.ini"); }
   QString iniPath() const;
@@ -53,6 +81,9 @@ class TDM : public QObject {
   sono::fb::FbDataset* Q_Sonopaine;
   sono::fb::FbDataSource* DS_Sonopaine;
   sono::fb::FbTable* TB_Configuracao;
+  // The configuration row's own transaction on DB_Audio: it lives from a
+  // save's write to that save's commit, never longer.
+  sono::fb::FbTransaction* Trans_Configuracao;
   sono::fb::FbDataSource* DS_Configuracao;
   sono::fb::FbStoredProc SP_AlteraOrdemSonopaine;
   sono::fb::FbStoredProc SP_ReordenarSonopaine;
@@ -76,4 +107,5 @@ class TDM : public QObject {
   void applyAndCommit(sono::fb::FbDataset& ds);
   void applyDeleteAndCommit(sono::fb::FbDataset& ds, void (TDM::*afterPost)(sono::fb::FbDataset&));
   QString folder_;
+  QHash<const sono::fb::FbDatabase*, bool> procedimentosOrdem_;
 };

@@ -20,12 +20,16 @@ QString descricaoDoArquivo(const QString& caminho) {
   return nome.size() > 4 ? nome.left(nome.size() - 4) : QString();
 }
 
-QString copiarParaKyrelPlay(const TDM& dm, const QString& arquivo) {
+QString destinoKyrelPlay(const TDM& dm, const QString& arquivo) {
   QString nome = arquivo;
   nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
   nome = nome.section(QLatin1Char('/'), -1);
-  if (nome.isEmpty()) return arquivo;
-  const QString destino = dm.CaminhoBotoesKyrelPlay + nome;
+  return nome.isEmpty() ? QString() : dm.CaminhoBotoesKyrelPlay + nome;
+}
+
+QString copiarParaKyrelPlay(const TDM& dm, const QString& arquivo) {
+  const QString destino = destinoKyrelPlay(dm, arquivo);
+  if (destino.isEmpty()) return arquivo;
   // The folder may be a share of the sibling product's server, reached here
   // where it is mounted.
   const QString origemLocal = files::localPath(arquivo);

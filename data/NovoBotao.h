@@ -25,5 +25,8 @@ QString descricaoDoArquivo(const QString& caminho);
 // `arquivo` unchanged when the copy fails (silently) or the file already is
 // that copy.
 QString copiarParaKyrelPlay(const TDM& dm, const QString& arquivo);
+// Where that copy goes: the sibling folder and the file's name; empty for
+// a path without a file name.
+QString destinoKyrelPlay(const TDM& dm, const QString& arquivo);
 
 }  // namespace sono::data

@@ -10,11 +10,13 @@
 
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
+#include "data/TextoArmazenavel.h"
 #include "i18n/LcTranslate.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/pe/IconFile.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/FileLookup.h"
+#include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -93,8 +95,24 @@ void TFrmBotoes::montarJanela() {
   lblATeclaAtalho = rotulo(this, "lblATeclaAtalho", QStringLiteral("A tecla de atalho"), QRect());
   lblJaEstaSendoUtilizadaNestePerfil = rotulo(this, "lblJaEstaSendoUtilizadaNestePerfil",
                                               QStringLiteral("já está sendo utilizada neste perfil!"), QRect());
-  lblATeclaAtalho->hide();
-  lblJaEstaSendoUtilizadaNestePerfil->hide();
+  lblCaminhoLongoDemais =
+      rotulo(this, "lblCaminhoLongoDemais",
+             QStringLiteral("O caminho do arquivo tem %1 caracteres, e um botão guarda no máximo %2. Escolha um "
+                            "arquivo de caminho mais curto (numa pasta mais perto da raiz):"),
+             QRect());
+  lblCaminhoComCaracteresInvalidos =
+      rotulo(this, "lblCaminhoComCaracteresInvalidos",
+             QStringLiteral("O caminho do arquivo tem caracteres que a base de dados não guarda (%1). Renomeie o "
+                            "arquivo ou a pasta sem eles:"),
+             QRect());
+  lblTeclaPararTudoNaoPodeSerAtalho =
+      rotulo(this, "lblTeclaPararTudoNaoPodeSerAtalho",
+             QStringLiteral("A tecla \"%1\" é a tecla de parar tudo deste terminal e não pode ser a tecla de atalho "
+                            "de um botão."),
+             QRect());
+  for (QLabel* l : {lblATeclaAtalho, lblJaEstaSendoUtilizadaNestePerfil, lblCaminhoLongoDemais,
+                    lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho})
+    l->hide();
 
   fb::FbDataSource* ds = dm_.DS_Sonopaine;
   DBCheckBox1->setDataSource(ds, QStringLiteral("BT_LOOP"));
@@ -106,6 +124,7 @@ void TFrmBotoes::montarJanela() {
   BGravar->db().beforeAction = [this](bool& feito) { BGravarBeforeAction(feito); };
   BGravar->db().afterAction = [this](bool& erro) { BGravarAfterAction(erro); };
   connect(BitBtn1, &QPushButton::clicked, this, &TFrmBotoes::BitBtn1Click);
+  connect(DBEdit2, &QLineEdit::textEdited, this, [this](const QString& t) { arquivoDigitado_ = t; });
   connect(BAlteraIcone, &QPushButton::clicked, this, &TFrmBotoes::BAlteraIconeClick);
   connect(BFechar, &QPushButton::clicked, this, &QDialog::reject);
   setTabOrder(DBEdit2, BitBtn1);
@@ -163,10 +182,46 @@ void TFrmBotoes::BitBtn1Click() {
   const QString arquivo = dialogs::openFileName(
       QString(), QStringLiteral("MP3 (*.mp3 *.MP3 *.Mp3);;WAV (*.wav *.WAV *.Wav)"), pastaEfeitos());
   if (arquivo.isEmpty()) return;
+  // A path the button cannot keep is refused here, before it is chosen.
+  if (!CaminhoArmazenavel(QDir::toNativeSeparators(arquivo))) return;
+  arquivoDigitado_ = QString();
   fb::FbDataset* q = dm_.Q_Sonopaine;
   q->edit();
   q->fieldByName(QStringLiteral("BT_ARQUIVO")).setString(QDir::toNativeSeparators(arquivo));
   q->fieldByName(QStringLiteral("BT_DESCRICAO")).setString(data::descricaoDoArquivo(arquivo));
+}
+
+namespace {
+
+// A path too long to read whole in a box keeps its start and its end.
+QString abreviado(const QString& caminho) {
+  constexpr qsizetype kPonta = 80;
+  if (caminho.size() <= 2 * kPonta + 1) return caminho;
+  return caminho.left(kPonta) + QChar(0x2026) + caminho.right(kPonta);
+}
+
+}  // namespace
+
+bool TFrmBotoes::CaminhoArmazenavel(const QString& caminho) {
+  QStringList caminhos{caminho};
+  // In sibling mode the button keeps the copy's path.
+  if (dm_.ConectaKyrelPlay == QLatin1String("S")) {
+    const QString destino = data::destinoKyrelPlay(dm_, caminho);
+    if (!destino.isEmpty() && destino != caminho) caminhos << destino;
+  }
+  for (const QString& c : caminhos) {
+    const data::AnaliseTexto a = data::analisarCaminho(dm_, c);
+    QString texto;
+    if (a.problema == data::ProblemaTexto::Caracteres)
+      texto = lblCaminhoComCaracteresInvalidos->text().arg(a.invalidos);
+    else if (a.problema == data::ProblemaTexto::Longo)
+      texto = lblCaminhoLongoDemais->text().arg(a.tamanho).arg(a.maximo);
+    else
+      continue;
+    dialogs::showMessage(texto + QStringLiteral("\n\n") + abreviado(c));
+    return false;
+  }
+  return true;
 }
 
 void TFrmBotoes::BAlteraIconeClick() {
@@ -206,6 +261,22 @@ void TFrmBotoes::BGravarBeforeAction(bool&) {
       .setValue(dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_CODIGO")).value());
   const QString atalho = EdHotKey->hotKeyText();
   q->fieldByName(QStringLiteral("BT_ATALHO")).setString(atalho);
+  // The stop-all key stops everything before any button could take it.
+  if (!atalho.isEmpty() && text::isShortCut(teclaPararTudo_) && text::textToShortCut(atalho) == teclaPararTudo_) {
+    dialogs::showMessage(lblTeclaPararTudoNaoPodeSerAtalho->text().arg(atalho));
+    conflito_ = true;
+    corrigir_ = EdHotKey;
+    throw EAbort();
+  }
+  // A path typed by hand is held to what the choice is held to: as typed,
+  // since the row already holds it as it would be stored (with "?").
+  const QString arquivo =
+      arquivoDigitado_.isNull() ? q->fieldByName(QStringLiteral("BT_ARQUIVO")).asString() : arquivoDigitado_;
+  if (!CaminhoArmazenavel(arquivo)) {
+    conflito_ = true;
+    corrigir_ = DBEdit2;
+    throw EAbort();
+  }
   if (dm_.ConectaKyrelPlay == QLatin1String("S")) {
     fb::FbField arquivo = q->fieldByName(QStringLiteral("BT_ARQUIVO"));
     arquivo.setString(data::copiarParaKyrelPlay(dm_, arquivo.asString()));
@@ -214,6 +285,7 @@ void TFrmBotoes::BGravarBeforeAction(bool&) {
     dialogs::showMessage(lblATeclaAtalho->text() + QStringLiteral(" \"") + atalho + QStringLiteral("\" ") +
                          lblJaEstaSendoUtilizadaNestePerfil->text());
     conflito_ = true;
+    corrigir_ = EdHotKey;
     throw EAbort();
   }
 }
@@ -228,7 +300,7 @@ void TFrmBotoes::BGravarAfterAction(bool& erro) {
     } catch (const std::exception&) {
       // The database is gone; its own message follows.
     }
-    if (conflito_) EdHotKey->setFocus();
+    if (conflito_ && corrigir_) corrigir_->setFocus();
     return;
   }
   accept();

@@ -50,6 +50,13 @@ class TFrmBotoes : public QDialog {
   const QImage& icone() const { return imagem_; }
   bool conflito() const { return conflito_; }
 
+  // This terminal's stop-all key: no button takes it as its hotkey (on air
+  // the key would stop everything instead of playing the button).
+  void setTeclaPararTudo(QKeyCombination k) { teclaPararTudo_ = k; }
+  // Whether `caminho` can be stored as a button's file as it is; when not,
+  // the operator is told why and false returned.
+  bool CaminhoArmazenavel(const QString& caminho);
+
   QFrame* Bevel1;
   QPushButton* BAlteraIcone;
   sono::widgets::TDBCheckBox* DBCheckBox1;
@@ -65,6 +72,9 @@ class TFrmBotoes : public QDialog {
   QPushButton* BFechar;
   QLabel* lblATeclaAtalho;
   QLabel* lblJaEstaSendoUtilizadaNestePerfil;
+  QLabel* lblCaminhoLongoDemais;
+  QLabel* lblCaminhoComCaracteresInvalidos;
+  QLabel* lblTeclaPararTudoNaoPodeSerAtalho;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -81,6 +91,9 @@ class TFrmBotoes : public QDialog {
   QString arquivoIcone_;
   int indiceIcone_ = 0;
   bool conflito_ = false;
+  QKeyCombination teclaPararTudo_;
+  QWidget* corrigir_ = nullptr;  // where the operator corrects a refused save
+  QString arquivoDigitado_;      // the path as last typed by hand; null once chosen
   QImage imagem_;
   bool ativada_ = false;
   bool fechando_ = false;

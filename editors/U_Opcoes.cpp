@@ -24,6 +24,7 @@
 #include "platform/skin/SkinData.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PngButton.h"
+#include "platform/widgets/SilentAbort.h"
 
 using namespace sono;
 using namespace sono::editors;
@@ -166,6 +167,12 @@ void TFrmOpcoes::montarJanela() {
 
   lblPadraoDoSistema = rotulo(this, "lblPadraoDoSistema", QStringLiteral("Padrão do sistema"), QRect());
   lblPadraoDoSistema->hide();
+  lblOpcoesEmUsoPorOutroTerminal =
+      rotulo(this, "lblOpcoesEmUsoPorOutroTerminal",
+             QStringLiteral("As opções estão sendo gravadas por outro terminal neste momento. Nada do que foi "
+                            "escolhido se perdeu: clique em Gravar de novo."),
+             QRect());
+  lblOpcoesEmUsoPorOutroTerminal->hide();
 
   // Used for its queries only (the buffer size); never opened here.
   WaveOutSonopaine = new TMMWaveOut(this);
@@ -225,6 +232,10 @@ void TFrmOpcoes::FormCreate() {
     qWarning("Translating the options window: %s", e.what());
   }
 
+  // The stored values as they are now: another terminal, or an update,
+  // may have saved since this one read them.
+  dm_.RelerConfiguracao();
+
   // Sound cards: listed when the window is first shown (ListarPlacas).
 
   // Buffers: the spin and the label follow the slider from the start.
@@ -283,7 +294,8 @@ void TFrmOpcoes::FormShow() {
       else
         t->edit();
     }
-    t->fieldByName(QStringLiteral("CFG_CODIGO")).setInteger(1);
+    fb::FbField codigo = t->fieldByName(QStringLiteral("CFG_CODIGO"));
+    if (codigo.isNull() || codigo.asInteger() != 1) codigo.setInteger(1);
   } catch (const std::exception& e) {
     dialogs::showException(e, this);
   }
@@ -355,7 +367,16 @@ void TFrmOpcoes::SBSalvarClick() {
   t->fieldByName(QStringLiteral("CFG_BUFFERSSONOPAINE")).setInteger(sliderBufferSizeSonopaine->value());
   if (SonopaineCombo->currentIndex() >= 0)
     t->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).setInteger(SonopaineCombo->currentIndex() - 1);
-  t->post();
+  try {
+    dm_.GravarConfiguracao();
+  } catch (const std::exception& e) {
+    // Another terminal saving the options at this very moment is no fault
+    // of the database: the operator is told so, and saves again. What was
+    // picked stays in the window and in the row.
+    if (!TDM::ConfiguracaoEmUso(e)) throw;
+    dialogs::showMessage(lblOpcoesEmUsoPorOutroTerminal->text());
+    throw EAbort();
+  }
   aplicarSkin();
 }
 

@@ -85,6 +85,8 @@ class TFrmOpcoes : public QDialog {
   TMMWaveOut* WaveOutSonopaine;
   // Message label: the sound card entry of the system's default output.
   QLabel* lblPadraoDoSistema;
+  // Message label: a save another terminal's save of the options held up.
+  QLabel* lblOpcoesEmUsoPorOutroTerminal;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -205,6 +205,8 @@ void FbDataset::refreshRecord() {
       if (r.status == RowStatus::Unmodified) r.old[idx] = fresh[i];
     }
   }
+  // A row in edit with nothing written into it yet shows what was read.
+  if (state_ == DatasetState::Edit && !modified_) buffer_ = r.values;
   emit dataChanged();
 }
 
@@ -395,9 +397,11 @@ void FbDataset::post() {
   Rec& r = rows_[current_];
   const bool inserting = state_ == DatasetState::Insert;
   if (!cached_) {
-    // Written now; on failure the row stays in its editing state.
+    // Written now; on failure the row stays in its editing state. A row
+    // put into edit and left untouched has nothing to write: writing it
+    // anyway would only lock it again.
     Rec pending{buffer_, r.old, inserting ? RowStatus::Inserted : RowStatus::Modified};
-    writeRow(inserting ? update_.insertSql : update_.modifySql, pending);
+    if (inserting || modified_) writeRow(inserting ? update_.insertSql : update_.modifySql, pending);
     r.values = buffer_;
     r.old = buffer_;
     r.status = RowStatus::Unmodified;

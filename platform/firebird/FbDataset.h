@@ -2,7 +2,8 @@
 // A dataset over one select statement: all rows fetched into memory, a
 // current row, the states browse/edit/insert, and row statements that write
 // changes back. With cached updates a posted or deleted row waits until
-// applyUpdates(); without, the row statement runs at post/delete.
+// applyUpdates(); without, the row statement runs at post/delete (a row
+// posted with no value written is not written again).
 //
 // Event handlers run on the calling thread inside the operation that
 // triggers them; an exception a handler raises reaches the caller of that
@@ -114,7 +115,8 @@ class FbDataset : public QObject {
   void setActive(bool on) { on ? open() : close(); }
   // All rows are read at open; kept so callers read as the system does.
   void fetchAll() {}
-  // Re-reads the current row through the refresh statement.
+  // Re-reads the current row through the refresh statement (also into the
+  // edit buffer of a row put into edit and not written to yet).
   void refreshRecord();
 
   // --- navigation --------------------------------------------------------

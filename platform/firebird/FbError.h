@@ -19,6 +19,15 @@ class FbError : public std::runtime_error {
   // The client library's error codes (isc_...), outermost first.
   const QList<long>& codes() const { return codes_; }
   bool hasCode(long code) const { return codes_.contains(code); }
+  // Another transaction holds the row this request wanted to change (it
+  // had changed it and not committed, or waited past its lock time-out):
+  // trying again later may well succeed.
+  bool rowHeldByAnother() const {
+    // isc_deadlock, isc_lock_conflict, isc_update_conflict, isc_lock_timeout
+    for (long c : {335544336L, 335544345L, 335544451L, 335544510L})
+      if (hasCode(c)) return true;
+    return false;
+  }
 
  private:
   QString message_;

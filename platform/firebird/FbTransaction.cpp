@@ -51,10 +51,17 @@ void FbTransaction::start() {
   if (!db_) throw FbError(QStringLiteral("Transaction has no database"));
   if (!db_->connected()) db_->open();
   QList<unsigned char> tags;
+  int lockTimeout = -1;
   bool access = false;
   for (const QString& p : params_) {
     const QByteArray w = p.trimmed().toLower().toLatin1();
     if (w.isEmpty()) continue;
+    if (w.startsWith("lock_timeout=")) {
+      bool ok = false;
+      lockTimeout = w.mid(13).toInt(&ok);
+      if (!ok || lockTimeout < 1) throw FbError(QStringLiteral("Invalid transaction parameter: %1").arg(p));
+      continue;
+    }
     bool found = false;
     for (const auto& t : kTpbWords) {
       if (w == t.word) {
@@ -70,6 +77,7 @@ void FbTransaction::start() {
   handle_ = api::call(*db_, this, [&](ThrowStatusWrapper* st) {
     api::Ref<IXpbBuilder> tpb(api::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
     for (unsigned char t : tags) tpb->insertTag(st, t);
+    if (lockTimeout > 0) tpb->insertInt(st, isc_tpb_lock_timeout, lockTimeout);
     return a->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
   });
   written_ = false;

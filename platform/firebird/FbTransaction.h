@@ -31,7 +31,9 @@ class FbTransaction : public QObject {
   void setDefaultDatabase(FbDatabase* db);
   FbDatabase* defaultDatabase() const { return db_; }
   // Words such as "read_committed", "rec_version", "nowait", "concurrency",
-  // "read", "write", "wait"; an unknown word raises FbError at start.
+  // "read", "write", "wait", and "lock_timeout=N" (with "wait": give up
+  // on a row another transaction holds after N seconds); an unknown word
+  // raises FbError at start.
   void setParams(const QStringList& params) { params_ = params; }
   const QStringList& params() const { return params_; }
   void setDefaultAction(Action a) { defaultAction_ = a; }

@@ -19,3 +19,8 @@ sono_add_test(test_shutdown
   LABELS data gui)
 target_compile_definitions(test_shutdown PRIVATE SONO_EXECUTABLE="$<TARGET_FILE:Sonopaine>")
 add_dependencies(test_shutdown Sonopaine)
+
+sono_add_test(test_configuration_row
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_configuracao.cpp
+  LIBS sono_data
+  LABELS data editors)

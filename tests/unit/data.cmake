@@ -12,3 +12,8 @@ sono_add_test(test_call_gate
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_callgate.cpp
   LIBS sono_platform_firebird
   LABELS data)
+
+sono_add_test(test_button_rules
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_regrasbotao.cpp
+  LIBS sono_data
+  LABELS data editors)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QtTest>
 
 #include "../board/BoardFixture.h"
@@ -15,6 +16,7 @@
 #include "editors/U_Botao.h"
 #include "i18n/LcUnit.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/IconLibraries.h"
 
@@ -175,6 +177,93 @@ class TestBotao : public QObject {
       QCOMPARE(contar(f), modo == "Inserir" ? antes + 1 : antes);
     }
     QCOMPARE(e.montagens, 1);
+  }
+
+  // What the button cannot keep as it is is refused with a message naming
+  // the problem, and nothing is stored: a file path too long for its column
+  // or with characters code page 1252 lacks (chosen: the file stays
+  // unchosen; typed: the save is refused), and this terminal's stop-all key
+  // as a hotkey.
+  void refusals_data() {
+    QTest::addColumn<QString>("como");     // escolhido, digitado or atalho
+    QTest::addColumn<QString>("valor");    // the path, or the hotkey
+    QTest::addColumn<QString>("parar");    // the stop-all key
+    QTest::addColumn<QString>("mensagem");  // how the message starts; empty: accepted
+    const QString longo = "/sons/" + QString(3884, 'p') + ".wav";
+    const QString cheio = "/sons/" + QString(240, 'p') + ".wav";
+    const QString polones = QString::fromUtf8("/sons/Zażółć jingiel.wav");
+    const QString longoDemais = QString::fromUtf8("O caminho do arquivo tem %1 caracteres, e um botão guarda no máximo 250.");
+    const QString caracteres =
+        QString::fromUtf8("O caminho do arquivo tem caracteres que a base de dados não guarda (żłć).");
+    const QString pararTudo = QString::fromUtf8("A tecla \"%1\" é a tecla de parar tudo deste terminal");
+    QTest::newRow("chosen, 3,894 characters") << "escolhido" << longo << "Esc" << longoDemais.arg(3894);
+    QTest::newRow("chosen, 251 characters") << "escolhido" << QString(cheio).insert(1, 'x') << "Esc" << longoDemais.arg(251);
+    QTest::newRow("chosen, 250 characters") << "escolhido" << cheio << "Esc" << "";
+    QTest::newRow("chosen, Polish letters") << "escolhido" << polones << "Esc" << caracteres;
+    QTest::newRow("chosen, Portuguese letters") << "escolhido" << QString::fromUtf8("/sons/Ação é já.wav") << "Esc"
+                                                << "";
+    QTest::newRow("typed, Polish letters") << "digitado" << polones << "Esc" << caracteres;
+    QTest::newRow("hotkey Esc, stop-all Esc") << "atalho" << "Esc" << "Esc" << pararTudo.arg("Esc");
+    QTest::newRow("hotkey F5, stop-all F5") << "atalho" << "F5" << "F5" << pararTudo.arg("F5");
+    QTest::newRow("hotkey Esc, stop-all F5") << "atalho" << "Esc" << "F5" << "";
+    QTest::newRow("hotkey Ctrl+Esc, stop-all Esc") << "atalho" << "Ctrl+Esc" << "Esc" << "";
+  }
+  void refusals() {
+    QFETCH(QString, como);
+    QFETCH(QString, valor);
+    QFETCH(QString, parar);
+    QFETCH(QString, mensagem);
+    test::BoardFixture f;
+    f.addProfile("Perfil", 100, {});
+    TDM& dm = f.start();
+    dm.Q_Sonopaine->open();
+    const QString arquivo = como == "atalho" ? QStringLiteral("/sons/vinheta.wav") : valor;
+    dialogs::ScopedResponder r([&](const dialogs::Request& q) {
+      dialogs::Answer a;
+      a.button = dialogs::Ok;
+      if (q.kind == dialogs::Kind::OpenFile) a.value = arquivo;
+      return a;
+    });
+    Editor e(dm, f.path(), "Inserir");
+    e.w.setTeclaPararTudo(text::textToShortCut(parar));
+    if (como == "digitado") {
+      // Typed as a keyboard of those letters types them: through the input
+      // method, which is how they reach the edit.
+      e.w.DBEdit2->setFocus();
+      QInputMethodEvent digitacao;
+      digitacao.setCommitString(valor);
+      QCoreApplication::sendEvent(e.w.DBEdit2, &digitacao);
+      QCOMPARE(e.w.DBEdit2->text(), valor);
+    } else {
+      e.w.BitBtn1->click();
+    }
+    if (como == "atalho") e.w.EdHotKey->setHotKeyText(valor);
+    const bool recusadoNaEscolha = como == "escolhido" && !mensagem.isEmpty();
+    if (recusadoNaEscolha) {
+      // The file stays unchosen.
+      QVERIFY(dm.Q_Sonopaine->fieldByName("BT_ARQUIVO").isNull());
+      QVERIFY(e.w.DBEdit2->text().isEmpty());
+      QVERIFY(e.w.DBEdit1->text().isEmpty());
+    }
+    e.w.BGravar->click();
+    QStringList mensagens = r.texts().mid(como == "digitado" ? 0 : 1);
+    if (mensagem.isEmpty()) {
+      QVERIFY2(mensagens.isEmpty(), qPrintable(mensagens.join('|')));
+      QVERIFY(!e.w.isVisible());
+      QCOMPARE(contar(f, "BT_ARQUIVO = '" + text::toAnsi(arquivo) + "'"), 1);
+      return;
+    }
+    QCOMPARE(mensagens.size(), 1);
+    const QString dita = mensagens.value(0);
+    QVERIFY2(dita.startsWith(mensagem), qPrintable(dita));
+    if (como != "atalho") QVERIFY(dita.contains(valor.right(20)));
+    // Refused at the choice the row has no file, and the save stores
+    // nothing either; refused at the save the window stays with it all.
+    if (!recusadoNaEscolha) {
+      QVERIFY(e.w.isVisible());
+      QCOMPARE(contar(f), 0);
+      QCOMPARE(dm.Q_Sonopaine->state(), fb::DatasetState::Insert);
+    }
   }
 
   void conflictMessageInTheLanguage_data() {

@@ -93,12 +93,9 @@ struct Instalacao {
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
     return out;
   }
-  // Saved as the operator saves: the data module posts to the database at
-  // the next commit of its transaction, done here at once.
-  void gravar() {
-    o->SBSalvar->click();
-    f.dm().Trans_Audio->commitRetaining();
-  }
+  // Saved as the operator saves: committed by the save itself, seen at once
+  // by any other connection.
+  void gravar() { o->SBSalvar->click(); }
 
   test::BoardFixture f;
   std::unique_ptr<TFrmSonopaine> w;
@@ -532,6 +529,41 @@ class TestOptions : public QObject {
       QCOMPARE(a.dataModule().TB_Configuracao->state(), DatasetState::Browse);
     }
     QVERIFY(r.asked().isEmpty());
+  }
+
+  // Another terminal's save of the options has the row at this moment (a
+  // connection wrote it and has not committed): the save says so in the
+  // system's words, nothing typed is lost, and Gravar works again once the
+  // row is free.
+  void saveHeldUpByAnotherTerminal() {
+    Instalacao inst;
+    const QString servidor = test::serverName(inst.f.databasePath());
+    inst.f.folder.writeIni("[BANCO]\r\nCAMINHO=" + servidor.toLocal8Bit() + "\r\n");
+    TFrmOpcoes& o = inst.abrir();
+    test::Peer outro(servidor);
+    {
+      fb::FbStatement u(outro.db, outro.tra, "UPDATE TB_CONFIGURACAO SET CFG_SKIN = 'Outro'");
+      u.execute();
+    }
+    o.sliderBufferSizeSonopaine->setValue(150);
+    o.cbSkin->setCurrentIndex(o.cbSkin->findText("Azul"));
+    dialogs::ScopedResponder r;
+    o.SBSalvar->click();
+    QCOMPARE(r.texts(), QStringList{o.lblOpcoesEmUsoPorOutroTerminal->text()});
+    QVERIFY(o.lblOpcoesEmUsoPorOutroTerminal->text().startsWith(QString::fromUtf8("As opções estão sendo gravadas")));
+    QVERIFY(o.isVisible());
+    QCOMPARE(o.sliderBufferSizeSonopaine->value(), 150);
+    QCOMPARE(o.cbSkin->currentText(), QStringLiteral("Azul"));
+    QVERIFY(o.SBSalvar->isEnabled());
+    QVERIFY(!inst.f.dm().sd1->skinLoaded());
+    outro.tra.rollback();
+    r.clear();
+    inst.gravar();
+    QVERIFY(r.asked().isEmpty());
+    const auto linha = test::Peer(servidor).rows("SELECT CFG_SKIN, CFG_BUFFERSSONOPAINE FROM TB_CONFIGURACAO");
+    QCOMPARE(linha[0][0].toBytes(), QByteArray("Azul"));
+    QCOMPARE(linha[0][1].toInteger(), 150);
+    QVERIFY(inst.f.dm().sd1->skinLoaded());
   }
 
   void withoutDatabase() {

@@ -298,8 +298,10 @@ class TstFirebird : public QObject {
     cancel ? c->cancel() : c->post();
     QCOMPARE(c->state(), withRow || !cancel ? fb::DatasetState::Edit : fb::DatasetState::Insert);
     QCOMPARE(c->fieldByName("CFG_CODIGO").asInteger(), 1);
-    // Posting alone commits nothing; closing the connection does.
-    QCOMPARE(f.peer->scalar("SELECT COUNT(*) FROM TB_CONFIGURACAO WHERE CFG_SKIN = 'Azul'").toInteger(), 0);
+    // Posting commits at once (no other terminal waits on the row); a
+    // cancel writes nothing.
+    QCOMPARE(f.peer->scalar("SELECT COUNT(*) FROM TB_CONFIGURACAO WHERE CFG_SKIN = 'Azul'").toInteger(),
+             cancel ? 0 : 1);
     c->cancel();
     f.dm.reset();
     QCOMPARE(f.peer->scalar("SELECT COUNT(*) FROM TB_CONFIGURACAO WHERE CFG_SKIN = 'Azul'").toInteger(),
