@@ -1,5 +1,6 @@
 #include "app/AoVivo.h"
 
+#include <QLabel>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -41,6 +42,18 @@ TAoVivo::TAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos
   connect(janela.PararTudo1, &QAction::triggered, this, &TAoVivo::PararTudo);
 
   servidor_ = new TServidorComandos([this](const QString& a) { return Tocar(a); }, this);
+  // What a second start is told, translated with the window's other labels.
+  auto* jaAberto = new QLabel(QStringLiteral("O Sonopaine já está aberto; a janela dele foi trazida para a frente."),
+                              janela.Panel6);
+  jaAberto->setObjectName(QStringLiteral("lblSonopaineJaAberto"));
+  jaAberto->hide();
+  servidor_->setMostrar([this, jaAberto] {
+    if (janela_.isMinimized()) janela_.showNormal();
+    janela_.show();
+    janela_.raise();
+    janela_.activateWindow();
+    return jaAberto->text();
+  });
   if (!servidor_->escutar(servidor))
     qWarning("The remote trigger cannot listen on %s (another Sonopaine of this user is running?)",
              qUtf8Printable(servidor));

@@ -14,9 +14,28 @@
 
 namespace sono::app {
 
-// The local socket's name for this user; SONO_SERVIDOR_COMANDOS names
-// another (two soundboards of one user side by side, or a test's own).
+// The local socket for this user: "kyrel-sonopaine.sock" in
+// $XDG_RUNTIME_DIR, or, when that is unset, in a private folder
+// (0700, owned by the user) "kyrel-sonopaine-<uid>" of the temporary
+// folder; empty when neither can be had safely. SONO_SERVIDOR_COMANDOS
+// names another (two soundboards of one user side by side, or a test's
+// own); a plain name lives in the temporary folder, as a local server's.
 QString nomeServidorComandos();
+
+// Whether the process at the other end of a connected local socket runs
+// as this user. Both ends ask it: a program of another user is never
+// obeyed nor believed.
+bool mesmoUsuario(qintptr descritor);
+
+// A second start of the program: when one is already running for this
+// user (it answers on the socket), its window is brought to the front and
+// what it answers (a text in its current language) comes back; nullopt
+// when none answers. Needs no application object and opens nothing else.
+std::optional<QString> trazerInstanciaAberta(const QString& servidor = nomeServidorComandos());
+
+// Tells the operator of a second start: on the terminal when there is
+// one, otherwise in a message box. Returns the exit code.
+int avisarInstanciaAberta(int& argc, char** argv, const QString& aviso);
 
 // The command line's own work, before any window: with --tocar it sends
 // the press and returns the exit code (0 pressed; 1 the program refused
@@ -34,8 +53,12 @@ class TServidorComandos : public QObject {
   Q_OBJECT
  public:
   using Tocar = std::function<QString(const QString& argumento)>;
+  // Brings the window to the front and returns the text that tells a
+  // second start so, in the current language.
+  using Mostrar = std::function<QString()>;
 
   explicit TServidorComandos(Tocar tocar, QObject* parent = nullptr);
+  void setMostrar(Mostrar m) { mostrar_ = std::move(m); }
 
   // Listens on `nome` (a socket left by a program that died is taken
   // over; one that answers belongs to another running program and is
@@ -46,7 +69,11 @@ class TServidorComandos : public QObject {
  private:
   void atender();
 
+  // The answer line (without its break) to one request line.
+  QByteArray responder(const QByteArray& linha);
+
   Tocar tocar_;
+  Mostrar mostrar_;
   QLocalServer* servidor_;
 };
 

@@ -1,14 +1,52 @@
 #include "app/OfertaAtualizacao.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QPointer>
 
+#include "board/U_QuadroBotoes.h"
 #include "board/U_Sonopaine.h"
+#include "playback/U_TocarBotoes.h"
 #include "platform/widgets/Dialogs.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/VerificacaoInicial.h"
 
 namespace sono::app {
+
+namespace {
+
+// Whether a button of the board is on air (or fading out).
+bool algumBotaoSoando(TFrmSonopaine& janela) {
+  board::TQuadroBotoes* q = janela.quadro();
+  if (!q) return false;
+  for (const playback::TPosicaoTocavel& p : q->Posicoes)
+    if (p.ativa()) return true;
+  return janela.tocador() && janela.tocador()->SequenciaTocando();
+}
+
+// Asks once no button sounds: a question over a jingle on air would take
+// the key the operator meant for the board. No is the default answer, so a
+// key pressed by habit starts nothing.
+void perguntarQuandoSilencio(TDM& dm, QPointer<TFrmSonopaine> alvo, const QString& pastaPrograma) {
+  if (!alvo || alvo->Fechando) return;
+  if (algumBotaoSoando(*alvo) || QApplication::activeModalWidget()) {
+    QTimer::singleShot(kEsperaSilencioMs, alvo, [&dm, alvo, pastaPrograma] {
+      perguntarQuandoSilencio(dm, alvo, pastaPrograma);
+    });
+    return;
+  }
+  dialogs::Request pergunta;
+  pergunta.kind = dialogs::Kind::Confirmation;
+  pergunta.caption = alvo->windowTitle();
+  pergunta.text = alvo->lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora->text();
+  pergunta.buttons = dialogs::Yes | dialogs::No;
+  pergunta.defaultButton = dialogs::No;
+  if (dialogs::ask(pergunta, alvo).button != dialogs::Yes || !alvo) return;
+  update::abrirJanelaAtualizacao(dm, pastaPrograma, alvo, true);
+}
+
+}  // namespace
 
 void oferecerAtualizacao(TDM& dm, TFrmSonopaine& janela, const QString& pastaPrograma) {
   QPointer<TFrmSonopaine> alvo(&janela);
@@ -19,17 +57,7 @@ void oferecerAtualizacao(TDM& dm, TFrmSonopaine& janela, const QString& pastaPro
     auto* verificacao = new update::TVerificacaoInicial(dm, alvo);
     QObject::connect(verificacao, &update::TVerificacaoInicial::terminada, verificacao, &QObject::deleteLater);
     QObject::connect(verificacao, &update::TVerificacaoInicial::atualizacaoDisponivel, alvo,
-                     [&dm, alvo, pastaPrograma](const QString&) {
-                       if (!alvo || alvo->Fechando) return;
-                       dialogs::Request pergunta;
-                       pergunta.kind = dialogs::Kind::Confirmation;
-                       pergunta.caption = alvo->windowTitle();
-                       pergunta.text = alvo->lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora->text();
-                       pergunta.buttons = dialogs::Yes | dialogs::No;
-                       pergunta.defaultButton = dialogs::Yes;
-                       if (dialogs::ask(pergunta, alvo).button != dialogs::Yes || !alvo) return;
-                       update::abrirJanelaAtualizacao(dm, pastaPrograma, alvo, true);
-                     });
+                     [&dm, alvo, pastaPrograma](const QString&) { perguntarQuandoSilencio(dm, alvo, pastaPrograma); });
     verificacao->iniciar();
   });
 }

@@ -17,6 +17,10 @@ constexpr int kMaxPedido = 4096;
 
 QByteArray MontarPedido(const QString& argumento);
 
+// The request of a second start: the running program brings its window to
+// the front and answers "ok", a tab and a text for the operator.
+inline constexpr char kPedidoMostrar[] = "MOSTRAR\n";
+
 // The argument of a request line (its line break optional); false for
 // anything else, with the reason in `erro`.
 bool LerPedido(const QByteArray& linha, QString& argumento, QString& erro);

@@ -131,14 +131,30 @@ void install(const QString& base, qint64 mb, int files) {
   QDir(inst.path()).mkdir("Atualizacoes");
   QFile::copy(dir.filePath("p.zip"), inst.file("Atualizacoes/atualizacao.zip"));
   w.Resposta = QStringLiteral("p.zip");
+  // The board's 30 ms timers stand for its responsiveness: the longest
+  // gap between two of their ticks while the installation runs.
+  QElapsedTimer desdeTique;
+  qint64 maiorPausa = 0;
+  int tiques = 0;
+  QTimer tique;
+  QObject::connect(&tique, &QTimer::timeout, &tique, [&] {
+    if (desdeTique.isValid()) maiorPausa = qMax(maiorPausa, desdeTique.elapsed());
+    desdeTique.restart();
+    ++tiques;
+  });
+  tique.start(30);
+  desdeTique.start();
   QElapsedTimer t;
   t.start();
   w.InstalarAtualizacao();
   const double secs = t.nsecsElapsed() / 1e9;
+  tique.stop();
   const bool ok = inst.read(QStringLiteral("Pasta3/arquivo3.wav")).size() == each &&
                   inst.read(QStringLiteral("Pasta3/arquivo3-old.wav")) == "antigo";
   std::printf("install %lld MB in %d files:         %s in %.2f s (%s)\n", static_cast<long long>(mb), files,
               ok ? "installed" : "NOT installed", secs, qPrintable(answers.texts().join(" | ")));
+  std::printf("  a 30 ms timer meanwhile: %d ticks, longest gap %lld ms\n", tiques,
+              static_cast<long long>(maiorPausa));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace sono::update {
 std::unique_ptr<TFrmAtualizacao> criarJanelaAtualizacao(TDM& dm, const QString& pastaPrograma, QWidget* parent,
                                                         bool iniciar);
 
-// Creates the window (starting its run with `iniciar`), shows it modally
-// unless the run already closed it, and frees it.
+// Creates the window, shows it modally (starting its run as soon as it
+// shows, with `iniciar`) and frees it.
 void abrirJanelaAtualizacao(TDM& dm, const QString& pastaPrograma, QWidget* parent, bool iniciar);
 
 }  // namespace sono::update

@@ -6,13 +6,17 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStorageInfo>
 
 #include "data/DM_Sonopaine.h"
 #include "i18n/LcTranslate.h"
 #include "platform/firebird/FbError.h"
+#include "platform/ini/IniFile.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/FileLookup.h"
 #include "platform/widgets/Dialogs.h"
 #include "update/Arquivos.h"
+#include "update/Autenticacao.h"
 #include "update/Identificacao.h"
 #include "update/Imagens.h"
 #include "update/Progresso.h"
@@ -28,10 +32,14 @@ namespace {
 constexpr int kEtapas = 7;
 // A probe's answer is a page; nothing larger is read.
 constexpr qint64 kMaxSonda = 1 << 20;
-// Longest silence of the server: short for the probe (on a first run the
-// window takes no input while it waits), longer for the package.
-constexpr int kSilencioSondaMs = 15000;
-constexpr int kSilencioPacoteMs = 60000;
+// The probe and every answer of the server end within this, whole.
+constexpr int kLimiteRespostaMs = 8000;
+// Longest silence of the server during the package's transfer.
+constexpr int kSilencioPacoteMs = 30000;
+// The package: a minute, plus what its size takes at 32 KiB/s (a studio's
+// slowest line); a server slower than that on average is cut.
+constexpr int kLimiteBasePacoteMs = 60000;
+constexpr qint64 kTaxaMinimaPacote = 32 * 1024;
 constexpr qint64 kMaxAssinatura = 4096;
 // How long a request left running by a closed window may go on.
 constexpr int kVidaPedidoAvulso = 60000;
@@ -142,9 +150,12 @@ TFrmAtualizacao::TFrmAtualizacao(TDM& dm, const QString& pastaPrograma, QWidget*
   WebBrowserBuscaGUID->setObjectName(QStringLiteral("WebBrowserBuscaGUID"));
   WebBrowser2 = new PageFetcher(this);
   WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
+  for (PageFetcher* f : {WebBrowser1, WebBrowserBuscaGUID, WebBrowser2}) f->setTimeLimit(kLimiteRespostaMs);
   IdHTTP1 = new net::HttpClient(this);
   IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
-  IdHTTP1->setAntiFreeze(false);
+  // Every wait of the window handles its input, so Fechar ends the run at
+  // any moment (the window is modal: nothing else takes input meanwhile).
+  IdHTTP1->setAntiFreeze(true);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(3000);
@@ -295,6 +306,15 @@ void TFrmAtualizacao::montarPainelIdioma() {
   lblConcluido = rotulo("lblConcluido", t("Concluído"));
   lblInformeCpfCnpj = rotulo("lblInformeCpfCnpj", t("Informe o CPF/CNPJ:"));
   lblClienteNaoEncontrado = rotulo("lblClienteNaoEncontrado", t("Cliente não encontrado"));
+  lblPacoteNaoAutenticado = rotulo("lblPacoteNaoAutenticado", t("O pacote de atualização não foi instalado: veio por http sem uma assinatura do fabricante. Para atualizar, coloque a chave pública do fabricante (Atualizacao.pub) ao lado do programa ou use um servidor de atualizações https."));
+  lblAssinaturaNaoConfere = rotulo("lblAssinaturaNaoConfere", t("O pacote de atualização não foi instalado: sua assinatura não confere com a chave Atualizacao.pub, com o pacote ou com o nome oferecido (ou está no formato antigo). Peça ao fabricante um pacote assinado de novo."));
+  lblVersaoNaoMaisNova = rotulo("lblVersaoNaoMaisNova", t("O pacote de atualização não foi instalado: a versão que ele instala não é mais nova que a versão instalada."));
+  lblSemEspacoDisco = rotulo("lblSemEspacoDisco", t("Não há espaço livre no disco para o arquivo de atualização."));
+  lblServidorNaoRespondeu = rotulo("lblServidorNaoRespondeu", t("O servidor de atualizações não respondeu a tempo."));
+  lblConexaoInterrompida = rotulo("lblConexaoInterrompida", t("A conexão com o servidor de atualizações foi interrompida antes do fim da transferência."));
+  lblServidorRecusouPedido = rotulo("lblServidorRecusouPedido", t("O servidor de atualizações recusou o pedido."));
+  lblBancoNaoRespondeu = rotulo("lblBancoNaoRespondeu", t("O banco de dados não respondeu a tempo: o script de atualização do banco de dados foi interrompido."));
+  lblArquivosRestaurados = rotulo("lblArquivosRestaurados", t("Nenhum arquivo foi alterado: os arquivos substituídos voltaram a ser os de antes."));
 }
 
 void TFrmAtualizacao::FormCreate() {
@@ -365,6 +385,10 @@ void TFrmAtualizacao::ListarPastas(const QString& pasta, QStringList& lista) {
 void TFrmAtualizacao::LimparPasta(const QString& pasta) {
   const QDir dir(pasta);
   if (!dir.exists()) return;
+  // A folder that is a link is not ours to empty: what it points to stays.
+  QString semSeparador = pasta;
+  while (semSeparador.size() > 1 && semSeparador.endsWith(u'/')) semSeparador.chop(1);
+  if (QFileInfo(semSeparador).isSymLink()) return;
   // Files first (links of any kind are removed as links), then each
   // sub-folder emptied and removed; failures are left as they are.
   for (const QFileInfo& fi :
@@ -395,7 +419,10 @@ void TFrmAtualizacao::ConnectButtonClick() {
   MarcarEtapa(0, false);
   bool falhou = false;
   try {
-    IdHTTP1->setInactivityTimeout(kSilencioSondaMs);
+    IdHTTP1->setAntiFreeze(true);
+    IdHTTP1->setInactivityTimeout(kLimiteRespostaMs);
+    IdHTTP1->setTotalTimeout(kLimiteRespostaMs);
+    IdHTTP1->setMinimumRate(0);
     const net::HttpResult sonda =
         IdHTTP1->get(url(update::caminhoSonda()), static_cast<QIODevice*>(nullptr), kMaxSonda);
     if (fechando_) {
@@ -485,55 +512,140 @@ void TFrmAtualizacao::WebBrowser1NavigateComplete2(const PageResult& resposta) {
 
 void TFrmAtualizacao::baixarPacote() {
   QString pasta = pastaPacote();
+  if (!pastaPacoteSegura(pasta)) {
+    falharDownload(lblNaoPossivelEfetuarAtualizacao->text());
+    return;
+  }
   if (!QFileInfo(pasta).isDir()) {
     QDir(pasta_).mkdir(update::kPastaAtualizacoes);
     pasta = pastaPacote();
   }
   WebBrowser1->stop();
   MarcarEtapa(2, false);
-  assinatura_.clear();
 
   // Received into a temporary file beside the package, renamed into place
   // only when the transfer is complete: a broken download leaves nothing.
   QSaveFile arquivo(text::findCaseInsensitive(pasta, update::kArquivoPacote));
   if (!arquivo.open(QIODevice::WriteOnly)) {
-    relatarErro(arquivo.errorString());
+    qWarning("Update package: %s", qUtf8Printable(arquivo.errorString()));
+    falharDownload(lblNaoPossivelCompletarDownloadAtualizacoes->text() + QStringLiteral("\r\r") +
+                   motivoArquivo(arquivo, pasta));
     return;
   }
   IdHTTP1->setInactivityTimeout(kSilencioPacoteMs);
-  const net::HttpResult r = IdHTTP1->get(url(update::caminhoPacote(Resposta)), &arquivo, LimitePacote);
+  IdHTTP1->setTotalTimeout(kLimiteBasePacoteMs);
+  IdHTTP1->setMinimumRate(kTaxaMinimaPacote);
+  const QUrl endereco = url(update::caminhoPacote(Resposta));
+  const net::HttpResult r = IdHTTP1->get(endereco, &arquivo, LimitePacote);
   if (fechando_ || r.cancelled) {
     arquivo.cancelWriting();
     return;
   }
   if (r.tooLarge) {
     arquivo.cancelWriting();
-    Falhou = true;
-    MarcarEtapa(2, true);
-    mensagem(lblNaoPossivelBaixarArquivoAtualizacao->text());
+    falharDownload(lblNaoPossivelBaixarArquivoAtualizacao->text());
     return;
   }
   if (!r.ok) {
+    qWarning("Update package: %s", qUtf8Printable(r.error));
+    const QString motivo = r.sinkFailed ? motivoArquivo(arquivo, pasta) : motivoRede(r);
     arquivo.cancelWriting();
-    relatarErro(r.error);
+    falharDownload(lblNaoPossivelCompletarDownloadAtualizacoes->text() + QStringLiteral("\r\r") + motivo);
     return;
   }
   if (!arquivo.commit()) {
-    relatarErro(arquivo.errorString());
+    qWarning("Update package: %s", qUtf8Printable(arquivo.errorString()));
+    falharDownload(lblNaoPossivelCompletarDownloadAtualizacoes->text() + QStringLiteral("\r\r") +
+                   motivoArquivo(arquivo, pasta));
     return;
   }
-  // With a public key beside the program, the package's signature comes
-  // from the same place; the installation checks it before anything else.
-  if (QFileInfo::exists(text::findCaseInsensitive(pasta_, update::kChavePublica))) {
+  if (!autenticarPacote(endereco)) return;
+  InstalarAtualizacao();
+}
+
+bool TFrmAtualizacao::pastaPacoteSegura(const QString& pasta) const {
+  // The package folder is emptied after every run: were it a link, the
+  // folder it points to would be emptied instead.
+  if (QFileInfo(pasta).isSymLink()) {
+    qWarning("%s is a symbolic link; the update does not use it", qUtf8Printable(pasta));
+    return false;
+  }
+  return true;
+}
+
+void TFrmAtualizacao::falharDownload(const QString& texto) {
+  Falhou = true;
+  MarcarEtapa(2, true);
+  mensagem(texto);
+  LimparPasta(update::comSeparadorFinal(pastaPacote()));
+}
+
+QString TFrmAtualizacao::motivoArquivo(const QFileDevice& arquivo, const QString& pasta) const {
+  // A full disk: the file system's own words would be English, and a
+  // buffered write may report it only when the file is flushed.
+  const QStorageInfo disco(pasta);
+  const bool cheio = arquivo.error() == QFileDevice::ResourceError ||
+                     (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 64 * 1024);
+  return cheio ? lblSemEspacoDisco->text() : lblPorFavorTenteNovamente->text();
+}
+
+QString TFrmAtualizacao::motivoRede(const net::HttpResult& r) const {
+  if (r.timedOut) return lblServidorNaoRespondeu->text();
+  if (r.closedEarly || r.malformed) return lblConexaoInterrompida->text();
+  if (r.reached) return lblServidorRecusouPedido->text() + QStringLiteral(" (HTTP %1)").arg(r.status);
+  return lblNaoHaConexaoComInternet->text();
+}
+
+bool TFrmAtualizacao::autenticarPacote(const QUrl& endereco) {
+  update::Pacote p;
+  p.arquivo = text::findCaseInsensitive(pastaPacote(), update::kArquivoPacote);
+  p.nomeServidor = Resposta;
+  p.versaoInstalada = V;
+  // The access manager verified the certificate, or the transfer failed.
+  p.https = endereco.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+  // Read when asked, so a maker's server that starts signing is trusted
+  // without the opt-out as soon as the key is removed from the file.
+  if (const auto ini = ini::IniFile::load(dm_.iniPath()))
+    p.aceitaSemAssinatura = update::valorAceita(text::fromAnsi(ini->value("ATUALIZACAO", update::kChaveAceitarSemAssinatura)));
+  const QString chave = text::findCaseInsensitive(pasta_, update::kChavePublica);
+  if (QFileInfo(chave).exists() || QFileInfo(chave).isSymLink()) {
+    QFile f(chave);
+    p.chavePublica = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+    // The signature comes from beside the package.
     QByteArray assinatura;
+    IdHTTP1->setInactivityTimeout(kLimiteRespostaMs);
+    IdHTTP1->setTotalTimeout(kLimiteRespostaMs);
+    IdHTTP1->setMinimumRate(0);
     const net::HttpResult s = IdHTTP1->get(url(update::caminhoAssinatura(Resposta)), &assinatura, kMaxAssinatura);
-    if (fechando_ || s.cancelled) return;
+    if (fechando_ || s.cancelled) return false;
     if (s.ok)
-      assinatura_ = assinatura;
+      p.assinatura = assinatura;
     else
       qWarning("Package signature: %s", qUtf8Printable(s.error));
   }
-  InstalarAtualizacao();
+  const update::Autenticidade a = update::autenticar(p);
+  QLabel* motivo = nullptr;
+  switch (a) {
+    case update::Autenticidade::Aceito:
+      if (!p.chavePublica && !p.https)
+        qWarning("Update package %s installed without a signature, as BaseKyrel.ini allows",
+                 qUtf8Printable(Resposta));
+      return true;
+    case update::Autenticidade::SemAutenticacao:
+      motivo = lblPacoteNaoAutenticado;
+      break;
+    case update::Autenticidade::VersaoNaoMaisNova:
+      motivo = lblVersaoNaoMaisNova;
+      break;
+    case update::Autenticidade::AssinaturaInvalida:
+    case update::Autenticidade::FormatoAntigo:
+    case update::Autenticidade::NomeDiferente:
+      motivo = lblAssinaturaNaoConfere;
+      break;
+  }
+  qWarning("Update package %s refused (%d)", qUtf8Printable(Resposta), int(a));
+  falharDownload(lblNaoPossivelEfetuarAtualizacao->text() + QStringLiteral("\r\r") + motivo->text());
+  return false;
 }
 
 void TFrmAtualizacao::IdHTTP1WorkBegin(qint64 tamanho) {

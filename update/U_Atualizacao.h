@@ -12,8 +12,11 @@
 // while a message box is open. Everything runs on the UI thread.
 
 #include <QDateTime>
+#include <atomic>
+#include <functional>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDevice>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -78,6 +81,9 @@ class TFrmAtualizacao : public QDialog {
 
   // The largest package this window accepts.
   qint64 LimitePacote = kMaxPacote;
+  // Where a statement the database script skips is written (file, reason);
+  // the application points it at the station's failure log.
+  static inline std::function<void(const QString& arquivo, const QString& motivo)> RegistroFalhasScript;
 
   // Run state.
   bool Falhou = false;
@@ -129,6 +135,15 @@ class TFrmAtualizacao : public QDialog {
   QLabel* lblConcluido;
   QLabel* lblInformeCpfCnpj;
   QLabel* lblClienteNaoEncontrado;
+  QLabel* lblPacoteNaoAutenticado;
+  QLabel* lblAssinaturaNaoConfere;
+  QLabel* lblVersaoNaoMaisNova;
+  QLabel* lblSemEspacoDisco;
+  QLabel* lblServidorNaoRespondeu;
+  QLabel* lblConexaoInterrompida;
+  QLabel* lblServidorRecusouPedido;
+  QLabel* lblBancoNaoRespondeu;
+  QLabel* lblArquivosRestaurados;
 
  protected:
   void done(int r) override;
@@ -137,8 +152,28 @@ class TFrmAtualizacao : public QDialog {
   void montarJanela();
   void montarPainelIdioma();
   QLabel* rotulo(const char* nome, const QString& texto);
+  // A file of the package and where it goes.
+  struct ArquivoPlano {
+    QString origem;
+    QString alvo;
+    QString novo;  // the staged copy beside the target
+    unsigned modo = 0644;
+  };
+  void planejar(const QString& pasta, QList<ArquivoPlano>& plano);
+  // Runs `trabalho` off the UI thread and waits with the event loop going;
+  // the gauge follows `fracao` (0 to 1, read on the UI thread) meanwhile.
+  template <class T>
+  T foraDaInterface(std::function<T()> trabalho, std::function<double()> fracao);
   void baixarPacote();
-  void instalarArquivo(const QString& origem, const QString& alvo);
+  bool pastaPacoteSegura(const QString& pasta) const;
+  // Marks the download failed, tells `texto` and empties the package folder.
+  void falharDownload(const QString& texto);
+  // Why a transfer or the package's file failed, in the window's language.
+  QString motivoRede(const sono::net::HttpResult& r) const;
+  QString motivoArquivo(const QFileDevice& arquivo, const QString& pasta) const;
+  // Whether the saved package may be installed; when not, the run has
+  // failed with the reason told.
+  bool autenticarPacote(const QUrl& endereco);
   QUrl url(const QString& caminho) const;
   void mensagem(const QString& texto) const;
   void relatarErro(const QString& texto) const;
@@ -152,8 +187,6 @@ class TFrmAtualizacao : public QDialog {
   qint64 total_ = 0;
   double taxa_ = 0;
   QElapsedTimer inicio_;
-  // The package's detached signature, when the installation asks for one.
-  QByteArray assinatura_;
   bool emExecucao_ = false;
   bool fechando_ = false;
   bool encerrada_ = false;

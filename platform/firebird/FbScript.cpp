@@ -72,7 +72,7 @@ bool FbScript::execute() {
       }
       ++run_;
     } catch (const FbError& e) {
-      errors_.append({c.line, c.text, e.message()});
+      errors_.append({c.line, c.text, e.message(), dynamic_cast<const FbConnectionError*>(&e) != nullptr});
       bool ignore = continueOnError_;
       if (onError_) onError_(errors_.last(), ignore);
       if (!ignore) {

@@ -19,6 +19,8 @@ struct FbScriptError {
   int line = 0;
   QByteArray statement;
   QString message;
+  // The connection was lost or cut at its time limit (FbConnectionError).
+  bool connectionLost = false;
 };
 
 class FbScript {

@@ -6,11 +6,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace sono::net {
 namespace {
 
 constexpr qint64 kReadBuffer = 1 << 20;
+// An error page is read only this far, whatever the bound of the answer
+// asked for: a server that answers 500 with an endless body is cut.
+constexpr qint64 kMaxErrorBody = 64 * 1024;
 
 bool isHttpUrl(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
@@ -89,6 +93,7 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   qint64 received = 0;
   QElapsedTimer sinceWork;
 
+  bool timedOut = false;
   auto stop = [&] { reply->abort(); };
   auto begin = [&] {
     if (begun || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) return;
@@ -97,7 +102,8 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
     success = status >= 200 && status < 300;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     expected = length.isValid() ? qMax<qint64>(0, length.toLongLong()) : 0;
-    if (success && expected > maxBytes) {
+    // An error page is held to a bound of its own.
+    if (expected > (success ? maxBytes : qMin(maxBytes, kMaxErrorBody))) {
       tooLarge = true;
       stop();
       return;
@@ -105,19 +111,33 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
     sinceWork.start();
     emit workBegin(success ? expected : 0);
   };
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  // Checked four times a second: the limit moves with the size.
+  QTimer limit;
+  if (totalMs_ > 0) {
+    connect(&limit, &QTimer::timeout, &loop, [&] {
+      qint64 allowed = totalMs_;
+      if (minRate_ > 0) allowed += qMax(expected, received) * 1000 / minRate_;
+      if (sinceStart.elapsed() <= allowed) return;
+      timedOut = true;
+      stop();
+    });
+    limit.start(250);
+  }
   connect(reply, &QNetworkReply::metaDataChanged, &loop, begin);
   connect(reply, &QNetworkReply::readyRead, &loop, [&] {
     begin();
     if (tooLarge || !writeError.isEmpty()) return;
     const QByteArray chunk = reply->readAll();
-    // An error page's body is not the file asked for.
-    if (!success) return;
     received += chunk.size();
-    if (received > maxBytes) {
+    if (received > (success ? maxBytes : qMin(maxBytes, kMaxErrorBody))) {
       tooLarge = true;
       stop();
       return;
     }
+    // An error page's body is not the file asked for.
+    if (!success) return;
     if (sink && sink->write(chunk) != chunk.size()) {
       writeError = sink->errorString();
       stop();
@@ -131,12 +151,14 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec(antiFreeze_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   begin();
-  if (!tooLarge && writeError.isEmpty() && success) {
-    const QByteArray rest = reply->readAll();
+  limit.stop();
+  if (!tooLarge && writeError.isEmpty()) {
+    const qint64 bound = success ? maxBytes : qMin(maxBytes, kMaxErrorBody);
+    const QByteArray rest = reply->read(qMax<qint64>(0, bound - received) + 1);
     received += rest.size();
-    if (received > maxBytes) {
+    if (received > bound) {
       tooLarge = true;
-    } else if (sink && !rest.isEmpty() && sink->write(rest) != rest.size()) {
+    } else if (success && sink && !rest.isEmpty() && sink->write(rest) != rest.size()) {
       writeError = sink->errorString();
     }
   }
@@ -146,21 +168,33 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   r.status = statusAttr.isValid() ? statusAttr.toInt() : 0;
   r.reached = r.status > 0;
   r.contentType = reply->rawHeader("Content-Type");
+  const QNetworkReply::NetworkError netError = reply->error();
   if (abortRequested_) {
     r.cancelled = true;
     r.error = QStringLiteral("Transfer cancelled");
+  } else if (timedOut || netError == QNetworkReply::TimeoutError ||
+             (netError == QNetworkReply::OperationCanceledError && inactivityMs_ > 0 && !tooLarge && writeError.isEmpty())) {
+    // A transfer timeout of the access manager ends as "cancelled" too.
+    r.timedOut = true;
+    r.error = QStringLiteral("The server did not answer in time");
   } else if (tooLarge) {
     r.tooLarge = true;
     r.error = QStringLiteral("The answer is larger than %1 bytes").arg(maxBytes);
   } else if (!writeError.isEmpty()) {
+    r.sinkFailed = true;
     r.error = writeError;
+  } else if (netError == QNetworkReply::ProtocolFailure || netError == QNetworkReply::ProtocolUnknownError) {
+    // A chunk size that is not a number, a body longer than declared:
+    // never an empty successful answer.
+    r.malformed = true;
+    r.error = reply->errorString();
   } else if (r.reached && !success) {
     r.error = QStringLiteral("HTTP/1.1 %1 %2")
                   .arg(r.status)
                   .arg(QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()));
-  } else if (reply->error() != QNetworkReply::NoError) {
+  } else if (netError != QNetworkReply::NoError) {
     r.error = reply->errorString();
-    r.closedEarly = reply->error() == QNetworkReply::RemoteHostClosedError;
+    r.closedEarly = netError == QNetworkReply::RemoteHostClosedError;
   } else if (expected > 0 && received != expected) {
     r.closedEarly = true;
     r.error = QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(expected);

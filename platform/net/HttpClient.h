@@ -37,6 +37,9 @@ struct HttpResult {
   bool cancelled = false;    // abort() was called
   bool tooLarge = false;     // larger than the bound given
   bool closedEarly = false;  // the server closed the connection before the end
+  bool timedOut = false;     // the total time limit or the inactivity bound ran out
+  bool malformed = false;    // the answer broke the protocol (a bad chunk, a bad length)
+  bool sinkFailed = false;   // the sink refused the data (see the sink's own error)
   QString error;             // what went wrong, for the operator
   QByteArray contentType;
 };
@@ -53,10 +56,18 @@ class HttpClient : public QObject {
   bool antiFreeze() const { return antiFreeze_; }
   // Longest silence of the server before the transfer fails; 0 = none.
   void setInactivityTimeout(int ms) { inactivityMs_ = ms; }
+  // Longest a whole request may take, answer included; 0 = none. A server
+  // that drips its answer a byte at a time is stopped by this one. With a
+  // minimum rate (bytes per second) the limit grows by the time the larger
+  // of the declared and the received size takes at that rate, so a large
+  // download that keeps moving is never cut.
+  void setTotalTimeout(int ms) { totalMs_ = ms; }
+  void setMinimumRate(qint64 bytesPerSecond) { minRate_ = bytesPerSecond; }
 
   // GET `url`, the body streamed into `sink` (may be null: the body is
   // read and dropped). A body larger than `maxBytes` (declared or
-  // received) is refused and the transfer stopped.
+  // received) is refused and the transfer stopped; an error page's body
+  // counts against the same bound, and is dropped.
   HttpResult get(const QUrl& url, QIODevice* sink, qint64 maxBytes);
   // GET into memory.
   HttpResult get(const QUrl& url, QByteArray* body, qint64 maxBytes);
@@ -82,6 +93,8 @@ class HttpClient : public QObject {
   bool connected_ = false;
   bool abortRequested_ = false;
   int inactivityMs_ = 0;
+  int totalMs_ = 0;
+  qint64 minRate_ = 0;
 };
 
 }  // namespace sono::net

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include "platform/net/PageBody.h"
 
@@ -36,12 +37,24 @@ void PageFetcher::navigate(const QUrl& url) {
   }
   QNetworkRequest req(url);
   req.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*");
-  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  // An answer comes from the server asked: a redirect to another host (or
+  // scheme, or port) is not followed, so it fails as the page it is.
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  req.setMaximumRedirectsAllowed(3);
   QNetworkReply* reply = nam_->get(req);
   reply_ = reply;
+  timedOut_ = false;
   connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
     if (received > kMaxPageBytes) reply->abort();
   });
+  if (limitMs_ > 0) {
+    // Runs on the UI thread, as the reply's signals do.
+    QTimer::singleShot(limitMs_, reply, [this, reply] {
+      if (reply != reply_ || reply->isFinished()) return;
+      timedOut_ = true;
+      reply->abort();
+    });
+  }
   connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }
 
@@ -54,7 +67,10 @@ void PageFetcher::finished(QNetworkReply* reply) {
   r.status = status.isValid() ? status.toInt() : 0;
   r.reached = r.status > 0;
   const QByteArray body = reply->read(kMaxPageBytes + 1);
-  if (body.size() > kMaxPageBytes || reply->bytesAvailable() > 0) {
+  if (timedOut_) {
+    r.timedOut = true;
+    r.error = QStringLiteral("The server did not answer in time");
+  } else if (body.size() > kMaxPageBytes || reply->bytesAvailable() > 0) {
     r.error = QStringLiteral("The page is larger than %1 bytes").arg(kMaxPageBytes);
   } else if (r.reached && (r.status < 200 || r.status >= 300)) {
     r.error = QStringLiteral("HTTP/1.1 %1 %2")

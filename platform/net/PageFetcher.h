@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+class QTimer;
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -22,6 +24,7 @@ struct PageResult {
   int status = 0;
   QString answer;  // inner HTML of the body, or the whole text
   QString error;   // for a page that is not ok
+  bool timedOut = false;  // the time limit ran out
 };
 
 class PageFetcher : public QObject {
@@ -29,6 +32,8 @@ class PageFetcher : public QObject {
  public:
   // Pages longer than this are not pages the update server sends.
   static constexpr qint64 kMaxPageBytes = 1 << 20;
+  // The longest a page may take, whole; a server that drips it is cut.
+  static constexpr int kDefaultTimeLimitMs = 10000;
 
   explicit PageFetcher(QObject* parent = nullptr);
   ~PageFetcher() override;
@@ -40,6 +45,7 @@ class PageFetcher : public QObject {
   void stop();
   bool busy() const;
   const QUrl& lastUrl() const { return url_; }
+  void setTimeLimit(int ms) { limitMs_ = ms; }
 
  signals:
   // Runs on the thread that owns the fetcher (the UI thread).
@@ -50,6 +56,8 @@ class PageFetcher : public QObject {
   QNetworkAccessManager* nam_;
   QPointer<QNetworkReply> reply_;
   QUrl url_;
+  int limitMs_ = kDefaultTimeLimitMs;
+  bool timedOut_ = false;
 };
 
 }  // namespace sono::net

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
@@ -78,6 +79,10 @@ Result check(zip_t* z, const Limits& limits) {
   if (n > limits.maxEntries)
     return failure(Problem::TooLarge, {}, QStringLiteral("%1 entries, more than %2").arg(n).arg(limits.maxEntries));
   qint64 total = 0;
+  // Paths without regard to letter case: on a file system that ignores case
+  // (and in an installation looked up that way) two such names are one file,
+  // and the second would overwrite the first, or its backup.
+  QHash<QString, bool> seen;  // case-folded path -> is a folder
   for (zip_int64_t i = 0; i < n; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t st;
@@ -110,6 +115,12 @@ Result check(zip_t* z, const Limits& limits) {
                            : 0;
     if (e.isFolder && e.size != 0)
       return failure(Problem::DataError, e.name, QStringLiteral("Folder entry with data: %1").arg(e.name));
+    const QString folded = e.path.toCaseFolded();
+    const auto earlier = seen.constFind(folded);
+    if (earlier != seen.constEnd() && !(earlier.value() && e.isFolder))
+      return failure(Problem::NameCollision, e.name,
+                     QStringLiteral("Two entries name the same file without regard to case: %1").arg(e.name));
+    seen.insert(folded, e.isFolder);
     total += e.size;
     if (total > limits.maxTotalBytes)
       return failure(Problem::TooLarge, e.name,
@@ -218,7 +229,8 @@ Result verifyBuffer(const QByteArray& archive, const Limits& limits) {
   return r;
 }
 
-Result extractAll(const QString& archivePath, const QString& targetFolder, const Limits& limits) {
+Result extractAll(const QString& archivePath, const QString& targetFolder, const Limits& limits,
+                  const Progress& progress) {
   Result r;
   ArchivePtr z = openFile(archivePath, r);
   if (!z) return r;
@@ -235,8 +247,12 @@ Result extractAll(const QString& archivePath, const QString& targetFolder, const
     return failure(Problem::TooLarge, {},
                    QStringLiteral("%1 bytes to extract, %2 free").arg(total).arg(disk.bytesAvailable()));
 
+  qint64 written = 0;
   for (qsizetype i = 0; i < r.entries.size(); ++i) {
     const Entry& e = r.entries[i];
+    if (progress && !progress(written, total))
+      return failure(Problem::Cancelled, e.name, QStringLiteral("Extraction cancelled"));
+    written += e.size;
     const QString path = root.filePath(e.path);
     const QString folder = e.isFolder ? path : QFileInfo(path).path();
     if (!QDir().mkpath(folder) || !staysInside(root.path(), folder))
@@ -258,6 +274,7 @@ Result extractAll(const QString& archivePath, const QString& targetFolder, const
     // can always read and replace what was extracted.
     QFile::setPermissions(path, permissionsOf((e.unixMode >= 0 ? e.unixMode : 0644) | 0600));
   }
+  if (progress) progress(written, total);
   return r;
 }
 

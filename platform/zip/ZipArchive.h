@@ -4,7 +4,8 @@
 // folders, but only ever writes inside the target folder. Before anything
 // is written the whole directory of the archive is checked: a name that is
 // absolute or climbs out with "..", a symbolic link or other special file,
-// or sizes past the bounds (a "zip bomb") refuse the archive. Each entry's
+// two names that differ only in letter case, or sizes past the bounds (a
+// "zip bomb") refuse the archive. Each entry's
 // data is checked against its CRC as it is extracted.
 //
 // Names are read as UTF-8 when the archive says so or when they are valid
@@ -14,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace sono::zip {
@@ -35,6 +37,8 @@ enum class Problem {
   TooLarge,     // past the bounds, or more than the disk holds
   DataError,    // CRC or compressed data wrong, entry shorter or longer than stated
   WriteError,   // a file or folder could not be written
+  NameCollision,  // two entries name one path when letter case is ignored
+  Cancelled,      // the progress callback asked to stop
 };
 
 struct Entry {
@@ -72,6 +76,11 @@ Result verifyBuffer(const QByteArray& archive, const Limits& limits = {});
 // temporary file and renamed into place once its CRC is right), missing
 // folders created. On a problem found by inspect() nothing is written; on
 // a data error the entries before it stay extracted.
-Result extractAll(const QString& archivePath, const QString& targetFolder, const Limits& limits = {});
+// `progress`, when given, is called before each entry and at the end with
+// the bytes written so far and the total, on the extracting thread;
+// returning false stops the extraction (Problem::Cancelled).
+using Progress = std::function<bool(qint64 written, qint64 total)>;
+Result extractAll(const QString& archivePath, const QString& targetFolder, const Limits& limits = {},
+                  const Progress& progress = {});
 
 }  // namespace sono::zip

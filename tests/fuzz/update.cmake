@@ -9,3 +9,15 @@ sono_add_fuzzer(fuzz_zip_names
   LIBS sono_platform_zip
   LABELS update
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/zip ${PROJECT_SOURCE_DIR}/tests/fixtures/update/bomba-1gib.zip)
+
+sono_add_fuzzer(fuzz_update_manifest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_manifest.cpp
+  LIBS sono_update_logica sono_platform_crypto
+  LABELS update
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/manifest)
+
+sono_add_fuzzer(fuzz_trigger_request
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_trigger_request.cpp
+  LIBS sono_app
+  LABELS update
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/trigger)

@@ -21,3 +21,11 @@ sono_add_test(test_shutdown_modal
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_shutdownmodal.cpp ${CMAKE_CURRENT_LIST_DIR}/board/BoardFixture.h
   LIBS sono_app
   LABELS data gui)
+
+# A second start of the program beside a running one.
+sono_add_test(test_single_instance
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_instanciaunica.cpp
+  LIBS sono_app
+  LABELS gui
+  ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>")
+add_dependencies(test_single_instance Sonopaine)

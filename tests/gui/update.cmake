@@ -10,6 +10,11 @@ sono_add_test(test_update_install
   LIBS sono_update sono_updateserver sono_pack
   LABELS update gui)
 
+sono_add_test(test_update_origin
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_autenticacao.cpp ${CMAKE_CURRENT_LIST_DIR}/update/UpdateTestSupport.h
+  LIBS sono_update sono_updateserver sono_pack
+  LABELS update gui)
+
 # Two builds of a small program, as the executable a package replaces.
 foreach(v 1 2)
   add_executable(sono_test_programa_v${v} ${PROJECT_SOURCE_DIR}/tests/support/update/ProgramaVersao.cpp)

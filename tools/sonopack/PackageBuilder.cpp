@@ -6,6 +6,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/crypto/PackageManifest.h"
 #include "platform/crypto/Signature.h"
 #include "platform/zip/ZipWriter.h"
 
@@ -107,29 +114,88 @@ bool buildPackage(const QString& folder, const QString& script, const QString& o
 bool generateKeys(const QString& publicKeyFile, const QString& secretKeyFile, QString* error) {
   if (!crypto::cryptoAvailable()) return fail(error, QStringLiteral("libsodium cannot be initialised"));
   const crypto::KeyPair k = crypto::generateKeyPair();
-  return writeText(secretKeyFile, crypto::toText(k.secretKey), QFile::ReadOwner | QFile::WriteOwner, error) &&
-         writeText(publicKeyFile, crypto::toText(k.publicKey),
+  // The secret key never exists readable by others, not even for a moment:
+  // the file is made 0600 by the call that creates it (a umask can only
+  // take bits away), and a name already taken, or a link, is refused.
+  const QByteArray path = QFile::encodeName(secretKeyFile);
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return fail(error, QStringLiteral("%1: %2 (a secret key is never overwritten)")
+                           .arg(secretKeyFile, QString::fromLocal8Bit(strerror(errno))));
+  const QByteArray text = crypto::toText(k.secretKey);
+  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(path.constData());
+    return fail(error, QStringLiteral("%1: cannot be written").arg(secretKeyFile));
+  }
+  return writeText(publicKeyFile, crypto::toText(k.publicKey),
                    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, error);
 }
 
-bool signPackage(const QString& package, const QString& secretKeyFile, QString* error, const QString& signatureFile) {
+bool signPackage(const QString& package, const QString& secretKeyFile, const QString& version, QString* error,
+                 const QString& signatureFile) {
   const auto secret = readKey(secretKeyFile, crypto::kSecretKeyBytes, error);
   if (!secret) return false;
-  const auto sig = crypto::signFile(package, *secret);
-  if (!sig) return fail(error, QStringLiteral("cannot sign %1").arg(package));
+  if (!crypto::manifestVersionValid(version))
+    return fail(error, QStringLiteral("--versao %1: a version is numbers separated by dots (2.0, 10.4.1)").arg(version));
+  crypto::PackageManifest m;
+  m.name = QFileInfo(package).fileName();
+  m.version = version;
+  if (!crypto::manifestNameValid(m.name)) return fail(error, QStringLiteral("%1: not a package name").arg(m.name));
+  const auto sha = crypto::sha512File(package);
+  if (!sha) return fail(error, QStringLiteral("cannot read %1").arg(package));
+  m.sha512 = *sha;
+  const auto text = crypto::signManifest(m, *secret);
+  if (!text) return fail(error, QStringLiteral("cannot sign %1").arg(package));
   const QString out = signatureFile.isEmpty() ? package + QStringLiteral(".sig") : signatureFile;
-  return writeText(out, crypto::toText(*sig),
-                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, error);
+  return writeText(out, *text, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, error);
 }
 
-bool verifyPackage(const QString& package, const QString& signatureFile, const QString& publicKeyFile, QString* error) {
+Verification verifyPackage(const QString& package, const QString& signatureFile, const QString& publicKeyFile,
+                           QString* error, crypto::PackageManifest* manifest) {
   const auto pub = readKey(publicKeyFile, crypto::kPublicKeyBytes, error);
-  if (!pub) return false;
-  const auto sig = readKey(signatureFile, crypto::kSignatureBytes, error);
-  if (!sig) return false;
-  if (!crypto::verifyFile(package, *sig, *pub))
-    return fail(error, QStringLiteral("%1: the signature does not match").arg(package));
-  return true;
+  if (!pub) return Verification::Bad;
+  QFile f(signatureFile);
+  if (!f.open(QIODevice::ReadOnly)) {
+    fail(error, QStringLiteral("%1: %2").arg(signatureFile, f.errorString()));
+    return Verification::Bad;
+  }
+  const crypto::SignatureFile sig = crypto::readSignatureFile(f.read(8192));
+  switch (sig.format) {
+    case crypto::SignatureFormat::Invalid:
+      fail(error, QStringLiteral("%1 is not a signature file").arg(signatureFile));
+      return Verification::Bad;
+    case crypto::SignatureFormat::OldFormat:
+      if (!crypto::verifyFile(package, sig.signature, *pub)) {
+        fail(error, QStringLiteral("%1: old format signature, and it does not match").arg(package));
+        return Verification::Bad;
+      }
+      fail(error, QStringLiteral("%1: old format signature, good for these bytes only; it names no package and no "
+                                 "version, so Sonopaine refuses it. Sign again: sono-pack sign --secret <key> "
+                                 "--versao <version> %2")
+                      .arg(package, QFileInfo(package).fileName()));
+      return Verification::OldFormat;
+    case crypto::SignatureFormat::Manifest:
+      break;
+  }
+  if (!crypto::verifyManifest(sig, *pub)) {
+    fail(error, QStringLiteral("%1: the signature is not by the holder of this key").arg(signatureFile));
+    return Verification::Bad;
+  }
+  if (manifest) *manifest = sig.manifest;
+  const auto sha = crypto::sha512File(package);
+  if (!sha || *sha != sig.manifest.sha512) {
+    fail(error, QStringLiteral("%1: the package's bytes are not the ones signed").arg(package));
+    return Verification::Bad;
+  }
+  if (sig.manifest.name != QFileInfo(package).fileName()) {
+    fail(error, QStringLiteral("%1: signed as %2; the program refuses it under another name")
+                    .arg(package, sig.manifest.name));
+    return Verification::Bad;
+  }
+  return Verification::Good;
 }
 
 }  // namespace sono::pack

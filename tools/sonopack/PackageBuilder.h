@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "platform/crypto/PackageManifest.h"
+
 namespace sono::pack {
 
 struct PackageStats {
@@ -22,15 +24,24 @@ bool buildPackage(const QString& folder, const QString& script, const QString& o
 
 // Writes a new key pair: the public key (one line of base64, to be put
 // beside the executable as "Atualizacao.pub") and the secret key (kept by
-// the maker, readable by its owner only).
+// the maker). The secret key's file is created readable by its owner only
+// before a byte is written, and an existing file is never overwritten.
 bool generateKeys(const QString& publicKeyFile, const QString& secretKeyFile, QString* error);
 
 // Signs `package` with the secret key into `package` + ".sig" (or
-// `signatureFile` when given).
-bool signPackage(const QString& package, const QString& secretKeyFile, QString* error,
+// `signatureFile` when given): the manifest of the package's file name,
+// its SHA-512 and `version`, the version it installs.
+bool signPackage(const QString& package, const QString& secretKeyFile, const QString& version, QString* error,
                  const QString& signatureFile = {});
 
-// Checks a package against its signature file and a public key.
-bool verifyPackage(const QString& package, const QString& signatureFile, const QString& publicKeyFile, QString* error);
+enum class Verification {
+  Good,       // a manifest by the key's holder, matching the package's bytes and file name
+  OldFormat,  // a signature of the bytes alone, by the key's holder: the program refuses it
+  Bad,        // anything else (`error` says what)
+};
+// Checks a package against its signature file and a public key; `manifest`
+// receives the signed name and version when there is one.
+Verification verifyPackage(const QString& package, const QString& signatureFile, const QString& publicKeyFile,
+                           QString* error, crypto::PackageManifest* manifest = nullptr);
 
 }  // namespace sono::pack

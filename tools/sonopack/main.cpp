@@ -1,7 +1,7 @@
 // sono-pack: makes update packages.
 //   sono-pack build --from <folder> [--script <file.sql>] -o <package.zip>
 //   sono-pack keygen --public <Atualizacao.pub> --secret <file.key>
-//   sono-pack sign --secret <file.key> <package.zip>        (writes <package.zip>.sig)
+//   sono-pack sign --secret <file.key> --versao <V> <package.zip>   (writes <package.zip>.sig)
 //   sono-pack verify --public <Atualizacao.pub> <package.zip> [<signature>]
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ int usage() {
       "usage: sono-pack build --from <folder> [--script <file.sql>] -o <package.zip>\n"
       "       sono-pack build --script <file.sql> -o <package.zip>\n"
       "       sono-pack keygen --public <Atualizacao.pub> --secret <file.key>\n"
-      "       sono-pack sign --secret <file.key> <package.zip>\n"
+      "       sono-pack sign --secret <file.key> --versao <version it installs> <package.zip>\n"
       "       sono-pack verify --public <Atualizacao.pub> <package.zip> [<signature>]\n",
       stderr);
   return 2;
@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
   }
   if (command == u"sign") {
     const QString sec = o.value(QStringLiteral("--secret"));
-    if (sec.isEmpty() || rest.size() != 1) return usage();
-    if (!sono::pack::signPackage(rest[0], sec, &error)) return failed(error);
+    const QString versao = o.value(QStringLiteral("--versao"));
+    if (sec.isEmpty() || versao.isEmpty() || rest.size() != 1) return usage();
+    if (!sono::pack::signPackage(rest[0], sec, versao, &error)) return failed(error);
     std::printf("%s.sig\n", qPrintable(rest[0]));
     return 0;
   }
@@ -87,9 +88,20 @@ int main(int argc, char** argv) {
     const QString pub = o.value(QStringLiteral("--public"));
     if (pub.isEmpty() || rest.isEmpty() || rest.size() > 2) return usage();
     const QString sig = rest.size() == 2 ? rest[1] : rest[0] + QStringLiteral(".sig");
-    if (!sono::pack::verifyPackage(rest[0], sig, pub, &error)) return failed(error);
-    std::printf("%s: signature good\n", qPrintable(rest[0]));
-    return 0;
+    sono::crypto::PackageManifest m;
+    switch (sono::pack::verifyPackage(rest[0], sig, pub, &error, &m)) {
+      case sono::pack::Verification::Good:
+        std::printf("%s: signature good (package %s, version %s)\n", qPrintable(rest[0]), qPrintable(m.name),
+                    qPrintable(m.version));
+        return 0;
+      case sono::pack::Verification::OldFormat:
+        // Exit status 3: a shipping script must not take it for good.
+        std::fprintf(stderr, "sono-pack: %s\n", qPrintable(error));
+        return 3;
+      case sono::pack::Verification::Bad:
+        break;
+    }
+    return failed(error);
   }
   return usage();
 }

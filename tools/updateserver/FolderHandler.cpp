@@ -94,7 +94,8 @@ Handler folderHandler(const QString& root, std::function<void(const Request&, in
       QFile reports(QDir(root).filePath(QStringLiteral("relatorios.log")));
       if (reports.open(QIODevice::Append))
         reports.write(QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() +
-                      " versao=" + req.queryValue("versao") + " guid=" + req.queryValue("guid") + "\n");
+                      " versao=" + escapeForLog(req.queryValue("versao")) +
+                      " guid=" + escapeForLog(req.queryValue("guid")) + "\n");
       r = Response::text("OK");
     } else if (path.compare("/historico_atualizacoes.asp", Qt::CaseInsensitive) == 0) {
       r = historyPage(root, req.queryValue("Versao"));

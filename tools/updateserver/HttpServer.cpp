@@ -52,6 +52,23 @@ QList<QPair<QByteArray, QByteArray>> queryPairs(const QByteArray& query) {
 
 }  // namespace
 
+QByteArray escapeForLog(const QByteArray& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 QByteArray Request::queryValue(const QByteArray& key) const {
   for (const auto& [k, v] : queryPairs(query))
     if (k == key) return v.isNull() ? QByteArray("") : v;
@@ -75,6 +92,7 @@ struct HttpServer::Connection {
   QElapsedTimer started;  // when the body began, for the rate limit
   qint64 sent = 0;
   bool waiting = false;  // a paced pump is due
+  QTimer* idle = nullptr;  // closes a connection that does nothing
 };
 
 HttpServer::HttpServer(QObject* parent) : QObject(parent) {}
@@ -132,8 +150,22 @@ void HttpServer::accept() {
     auto* c = new Connection;
     c->socket = s;
     connections_.append(c);
-    connect(s, &QTcpSocket::readyRead, this, [this, c] { readFrom(c); });
-    connect(s, &QTcpSocket::bytesWritten, this, [this, c] { pump(c); });
+    if (idleMs_ > 0) {
+      // Runs on the server's thread, as every handler here does.
+      c->idle = new QTimer(s);
+      c->idle->setSingleShot(true);
+      c->idle->setInterval(idleMs_);
+      connect(c->idle, &QTimer::timeout, s, [s] { s->abort(); });
+      c->idle->start();
+    }
+    connect(s, &QTcpSocket::readyRead, this, [this, c] {
+      if (c->idle) c->idle->start();
+      readFrom(c);
+    });
+    connect(s, &QTcpSocket::bytesWritten, this, [this, c] {
+      if (c->idle) c->idle->start();
+      pump(c);
+    });
     connect(s, &QTcpSocket::disconnected, this, [this, c] {
       if (!connections_.removeOne(c)) return;
       c->socket->deleteLater();
@@ -144,7 +176,13 @@ void HttpServer::accept() {
 }
 
 void HttpServer::readFrom(Connection* c) {
-  c->buffer += c->socket->readAll();
+  // Never more than the bound is held, whatever the client sends while an
+  // answer is going out.
+  c->buffer += c->socket->read(kMaxBuffer + 1 - c->buffer.size());
+  if (c->buffer.size() > kMaxBuffer) {
+    c->socket->abort();
+    return;
+  }
   while (!c->busy) {
     const qsizetype end = c->buffer.indexOf("\r\n\r\n");
     if (end < 0) {
@@ -168,6 +206,10 @@ void HttpServer::readFrom(Connection* c) {
     }
     // A request body (none is expected) is skipped.
     const qint64 length = req.header("content-length").toLongLong();
+    if (length < 0 || length > kMaxBuffer) {
+      c->socket->abort();
+      return;
+    }
     if (length > 0) {
       if (c->buffer.size() < length) return;
       c->buffer.remove(0, length);

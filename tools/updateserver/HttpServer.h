@@ -84,6 +84,14 @@ class HttpServer : public QObject {
   // Bodies are sent at most this fast (bytes per second; 0: as fast as
   // the connection takes them), to watch a download's progress.
   void setRateLimit(qint64 bytesPerSecond) { rate_ = bytesPerSecond; }
+  // A connection that neither sends nor takes a byte for this long is
+  // closed (0: never).
+  void setIdleTimeout(int ms) { idleMs_ = ms; }
+  static constexpr int kDefaultIdleMs = 30000;
+  // What one connection may hold of what its client sent and the server
+  // has not yet handled (headers, pipelined requests, a request body);
+  // past it the connection is dropped.
+  static constexpr qint64 kMaxBuffer = 64 * 1024;
 
   const QList<Request>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
@@ -110,7 +118,12 @@ class HttpServer : public QObject {
   QList<Request> requests_;
   QList<Connection*> connections_;
   qint64 rate_ = 0;
+  int idleMs_ = kDefaultIdleMs;
 };
+
+// `text` for a log line: control characters (a request's CR LF among them),
+// DEL and the backslash written as \xNN, so a client cannot forge lines.
+QByteArray escapeForLog(const QByteArray& text);
 
 // Serves a folder as the maker's update server does (see the README):
 //   versoes.txt        lines "<version> <package>": the package for clients

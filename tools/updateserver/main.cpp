@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
     server.setTls(QSslCertificate(c.readAll()), QSslKey(k.readAll(), QSsl::Rsa));
   }
   server.setHandler(sono::updateserver::folderHandler(root, [](const sono::updateserver::Request& r, int status) {
+    // What the client sent is escaped: a CR LF in it cannot start a line.
     std::printf("%s %d %s %s\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)), status,
-                r.method.constData(), r.target.constData());
+                sono::updateserver::escapeForLog(r.method).constData(),
+                sono::updateserver::escapeForLog(r.target).constData());
     std::fflush(stdout);
   }));
   if (!server.listen(QHostAddress(bind), static_cast<quint16>(port))) {

@@ -30,6 +30,26 @@ inline const QString kFecharTerminais =
 inline const QString kCancelada = u8("Atualização cancelada");
 inline const QString kNaoEncontrado = u8("Cliente não encontrado");
 inline const QString kInformeCpf = u8("Informe o CPF/CNPJ:");
+inline const QString kNaoAutenticado =
+    u8("O pacote de atualização não foi instalado: veio por http sem uma assinatura do fabricante. Para atualizar, "
+       "coloque a chave pública do fabricante (Atualizacao.pub) ao lado do programa ou use um servidor de "
+       "atualizações https.");
+inline const QString kAssinaturaNaoConfere =
+    u8("O pacote de atualização não foi instalado: sua assinatura não confere com a chave Atualizacao.pub, com o "
+       "pacote ou com o nome oferecido (ou está no formato antigo). Peça ao fabricante um pacote assinado de novo.");
+inline const QString kVersaoNaoMaisNova =
+    u8("O pacote de atualização não foi instalado: a versão que ele instala não é mais nova que a versão "
+       "instalada.");
+inline const QString kRestaurados =
+    u8("Nenhum arquivo foi alterado: os arquivos substituídos voltaram a ser os de antes.");
+inline const QString kBancoNaoRespondeu =
+    u8("O banco de dados não respondeu a tempo: o script de atualização do banco de dados foi interrompido.");
+inline const QString kNaoCompletou = u8("Não foi possível completar o download das atualizações.");
+inline const QString kSemEspaco = u8("Não há espaço livre no disco para o arquivo de atualização.");
+inline const QString kConexaoInterrompida =
+    u8("A conexão com o servidor de atualizações foi interrompida antes do fim da transferência.");
+inline const QString kServidorRecusou = u8("O servidor de atualizações recusou o pedido.");
+inline const QString kServidorNaoRespondeu = u8("O servidor de atualizações não respondeu a tempo.");
 
 inline constexpr char kCaminhoPacote[] = "/adm/atualiza/DADIDEZARORUZO/pacote.zip";
 

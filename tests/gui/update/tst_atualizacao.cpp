@@ -42,7 +42,8 @@ class TstAtualizacao : public QObject {
     QCOMPARE(w.BDetalhes->text(), u8("Histórico de Atualizações"));
     QVERIFY(!w.PanelIdioma->isVisibleTo(&w));
     QVERIFY(!w.PanelEtapas->isEnabled());
-    QCOMPARE(w.PanelIdioma->findChildren<QLabel*>().size(), 20);
+    // The designed twenty, and the reasons a run may now be refused or undone.
+    QCOMPARE(w.PanelIdioma->findChildren<QLabel*>().size(), 29);
     QCOMPARE(w.lblNecessarioFecharSistemaDadidEzaroruzoTodosTerminais->text(), kFecharTerminais);
     QVERIFY(!w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 3000);
@@ -143,6 +144,9 @@ class TstAtualizacao : public QObject {
     QTest::newRow("not an address") << "invalido" << QStringList{kErroEfetuar, kSemInternet};
     QTest::newRow("server error") << "500" << QStringList{kErroEfetuar};
     QTest::newRow("database unreadable") << "banco" << QStringList{kErroEfetuar};
+    // Ended by the size bound and by the probe's total time limit.
+    QTest::newRow("endless 500 body") << "500-sem-fim" << QStringList{kErroEfetuar};
+    QTest::newRow("a byte a second") << "gotejando" << QStringList{kErroEfetuar};
   }
   void probeFailures() {
     QFETCH(QString, caso);
@@ -151,6 +155,16 @@ class TstAtualizacao : public QObject {
     Response r = Response::text("erro");
     r.status = 500;
     s.on("/", caso == "500" ? r : Response::text("ok"));
+    if (caso == "500-sem-fim") {
+      Response grande = Response::text(QByteArray(8 << 20, 'e'));
+      grande.status = 500;
+      grande.sendLength = false;
+      s.on("/", grande);
+    }
+    if (caso == "gotejando") {
+      s.on("/", Response::text(QByteArray(600, 'g')));
+      s.server.setRateLimit(1);
+    }
     QString servidor = s.base();
     if (caso == "fechado") servidor = QStringLiteral("http://127.0.0.1:%1").arg(portaFechada());
     if (caso == "sem-servidor") servidor = QString();
@@ -331,6 +345,7 @@ class TstAtualizacao : public QObject {
     QTest::newRow("cut short") << "cut";
     QTest::newRow("not found") << "404";
     QTest::newRow("past the size bound") << "large";
+    QTest::newRow("endless error page") << "500";
   }
   void brokenDownload() {
     QFETCH(QString, caso);
@@ -340,6 +355,11 @@ class TstAtualizacao : public QObject {
     Response r = Response::text(QByteArray(300000, 'z'), "application/zip");
     if (caso == "cut") r.cutAfter = 100000;
     if (caso == "404") r = Response::notFound();
+    if (caso == "500") {
+      r = Response::text(QByteArray(4 << 20, 'e'));
+      r.status = 500;
+      r.sendLength = false;
+    }
     s.on(kCaminhoPacote, r);
     InstalacaoTeste inst(s.base());
     inst.write("Atualizacoes/velho.txt", "do último run");
@@ -354,15 +374,15 @@ class TstAtualizacao : public QObject {
     QTRY_COMPARE(pedidos.size(), 1);
     QTest::qWait(50);
     QCOMPARE(pedidos.size(), 1);
-    if (caso == "large") {
+    QCOMPARE(icones(w), etapas({F, F, X, X, X, X, X}));
+    // Told in the window's language, never as the network layer's words.
+    if (caso == "large" || caso == "500")
       QCOMPARE(pedidos.first().text, kNaoBaixou);
-      QCOMPARE(icones(w), etapas({F, F, X, X, X, X, X}));
-    } else {
-      // The error's own text; the list keeps the download in progress.
-      QCOMPARE(pedidos.first().kind, dialogs::Kind::Error);
-      QVERIFY(!pedidos.first().text.isEmpty());
-      QCOMPARE(icones(w), etapas({F, F, A, P, P, P, P}));
-    }
+    else if (caso == "cut")
+      QCOMPARE(pedidos.first().text, kNaoCompletou + "\r\r" + kConexaoInterrompida);
+    else
+      QCOMPARE(pedidos.first().text, kNaoCompletou + "\r\r" + kServidorRecusou + " (HTTP 404)");
+    QVERIFY(w.LStatus->text().isEmpty());
     QVERIFY(w.ConnectButton->isEnabled());
     QVERIFY(!w.encerrada());
     // Nothing of the package, not even a partial file; the earlier run's

@@ -4,9 +4,12 @@
 // and every unsafe or broken package refused with the installation left
 // as it was.
 
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "UpdateTestSupport.h"
+#include "platform/firebird/FbStatement.h"
 #include "platform/widgets/Dialogs.h"
 #include "tools/sonopack/PackageBuilder.h"
 
@@ -50,7 +53,7 @@ class TstInstalacao : public QObject {
     TDM& dm = inst.iniciar();
     TFrmAtualizacao w(dm, inst.path());
     w.ConnectButtonClick();
-    if (!QTest::qWaitFor([&] { return w.encerrada(); }, 30000)) qWarning("the installation did not end");
+    if (!QTest::qWaitFor([&] { return w.encerrada() || w.Falhou; }, 30000)) qWarning("the installation did not end");
     e.lista = icones(w);
     for (const auto& r : e.pedidos) e.mensagens << r.text;
     return e;
@@ -134,14 +137,17 @@ class TstInstalacao : public QObject {
     QCOMPARE(q.caption, u8("Verificar atualizações"));
     QCOMPARE(q.text, kFecharTerminais);
     QCOMPARE(q.defaultButton, dialogs::Cancel);
-    QCOMPARE(inst.read("A.txt"), QByteArray("a 2"));
     if (cancelar) {
+      // All or nothing: the file replaced before the question is back.
       QCOMPARE(perguntas, 1);
-      QCOMPARE(e.mensagens.mid(1), (QStringList{kCancelada, kNaoEfetuou}));
+      QCOMPARE(e.mensagens.mid(1), (QStringList{kCancelada, kNaoEfetuou + "\r\r" + kRestaurados}));
       QCOMPARE(e.lista, etapas({F, F, F, F, X, X, X}));
+      QCOMPARE(inst.read("A.txt"), QByteArray("a 1"));
+      QVERIFY(!inst.exists("A-old.txt"));
       QCOMPARE(inst.read("Ajuda.txt"), QByteArray("ajuda 1"));
       QVERIFY(!inst.exists("Z.txt"));
     } else {
+      QCOMPARE(inst.read("A.txt"), QByteArray("a 2"));
       QCOMPARE(perguntas, 2);
       QCOMPARE(e.mensagens.mid(2), QStringList{kSucesso});
       QCOMPARE(inst.read("Ajuda.txt"), QByteArray("ajuda 2"));
@@ -149,6 +155,177 @@ class TstInstalacao : public QObject {
       QCOMPARE(inst.read("Z.txt"), QByteArray("z"));
     }
     QCOMPARE(inst.tree("Atualizacoes"), QStringList{});
+  }
+
+  // A failure at the third of five files puts back the two replaced
+  // before it (and their earlier backups), runs no script and reports
+  // nothing: the installation is byte for byte as before.
+  void failureAtTheThirdOfFive() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) inst.write(n, QByteArray("antigo ") + n);
+    inst.write("1-old.txt", "backup de antes");
+    // The third file's backup names are held and the operator cancels.
+    inst.write("3-old.txt/preso", "");
+    inst.write("3-old1.txt/preso", "");
+    QList<QPair<QString, QByteArray>> entradas{{"AtualizaSonopaine.sql", scriptVersao("2.0")}};
+    for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"})
+      entradas << qMakePair(QString::fromLatin1(n), QByteArray("novo ") + n);
+    auto conteudo = [&] {
+      QMap<QString, QByteArray> m;
+      for (const QString& f : inst.tree())
+        if (QFileInfo(inst.file(f)).isFile())
+          m.insert(f, inst.read(f) + " " + QByteArray::number(int(QFileInfo(inst.file(f)).permissions())));
+      m.remove(QStringLiteral("Atualizacoes"));
+      return m;
+    };
+    const auto antes = conteudo();
+    QStringList arvore = inst.tree() << "Atualizacoes";
+    arvore.sort();
+    Execucao e = atualizar(inst, s, fazerPacote(dir, entradas));
+    QCOMPARE(e.mensagens, (QStringList{kFecharTerminais, kCancelada, kNaoEfetuou + "\r\r" + kRestaurados}));
+    QCOMPARE(e.lista, etapas({F, F, F, F, X, X, X}));
+    QCOMPARE(conteudo(), antes);
+    QCOMPARE(inst.tree(), arvore);
+    QCOMPARE(inst.valor("CFG_VERSAO"), QByteArray("1.0"));
+    QVERIFY(s.requestsTo("/adm/versao_atualiza_cliente.asp").isEmpty());
+  }
+
+  // Files arrive 0644, or 0755 when executable (in the archive or in the
+  // installation); a link at a target is replaced, never written through.
+  void modesAndLinks() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    inst.write("Programa", "v1");
+    QFile::setPermissions(inst.file("Programa"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString fora = dir.filePath("fora.txt");
+    {
+      QFile f(fora);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("intocado");
+    }
+    QVERIFY(QFile::link(fora, inst.file("Ligado.txt")));
+    const QString p = dir.filePath("pacote.zip");
+    {
+      zip::ZipWriter w(p);
+      w.addData("Aberto.txt", "todos escrevem", 0666);
+      w.addData("Tudo.sh", "#!/bin/sh", 0777);
+      w.addData("Script.sh", "#!/bin/sh", 0700);
+      w.addData("Programa", "v2", 0600);
+      w.addData("Ligado.txt", "novo");
+      QVERIFY(w.close());
+    }
+    Execucao e = atualizar(inst, s, p);
+    QCOMPARE(e.mensagens, QStringList{kSucesso});
+    auto modo = [&](const char* n) { return int(QFileInfo(inst.file(n)).permissions() & 0x0777); };
+    QCOMPARE(modo("Aberto.txt"), 0x0644);
+    QCOMPARE(modo("Tudo.sh"), 0x0755);
+    QCOMPARE(modo("Script.sh"), 0x0755);
+    QCOMPARE(modo("Programa"), 0x0755);
+    QCOMPARE(inst.read("Programa"), QByteArray("v2"));
+    QVERIFY(!QFileInfo(inst.file("Ligado.txt")).isSymLink());
+    QCOMPARE(inst.read("Ligado.txt"), QByteArray("novo"));
+    QVERIFY(QFileInfo(inst.file("Ligado-old.txt")).isSymLink());
+    QFile f(fora);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("intocado"));
+  }
+
+  // A package folder that is a link is not used, nor emptied.
+  void packageFolderIsALink() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    const QString alheia = dir.filePath("alheia");
+    QDir().mkpath(alheia);
+    QFile f(alheia + "/precioso.txt");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QVERIFY(QFile::link(alheia, inst.file("Atualizacoes")));
+    Execucao e = atualizar(inst, s, fazerPacote(dir, {{"Ajuda.txt", "ajuda"}}));
+    QCOMPARE(e.mensagens, QStringList{kNaoEfetuou});
+    QVERIFY(QFile::exists(alheia + "/precioso.txt"));
+    QVERIFY(!inst.exists("Ajuda.txt"));
+  }
+
+  // An apostrophe in the installation folder: the script still connects.
+  void apostropheInTheFolder() {
+    QTemporaryDir base;
+    const QString comApostrofo = base.filePath("d'Avila");
+    QDir().mkpath(comApostrofo);
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(comApostrofo));
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    qputenv("TMPDIR", tmpAntes);
+    QVERIFY(inst.path().contains(u'\''));
+    Execucao e = atualizar(inst, s, fazerPacote(dir, {{"AtualizaSonopaine.sql", scriptVersao("2.0")}}));
+    QCOMPARE(e.mensagens, QStringList{kSucesso});
+    QCOMPARE(inst.valor("CFG_VERSAO"), QByteArray("2.0"));
+  }
+
+  // A statement the script skips is written to the failure log.
+  void skippedStatementsAreLogged() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    QStringList registro;
+    TFrmAtualizacao::RegistroFalhasScript = [&](const QString& arquivo, const QString& motivo) {
+      registro << arquivo + " " + motivo;
+    };
+    Execucao e = atualizar(
+        inst, s, fazerPacote(dir, {{"AtualizaSonopaine.sql", scriptVersao("2.0") + "INSERT INTO NAO_EXISTE VALUES (1);\n"}}));
+    TFrmAtualizacao::RegistroFalhasScript = nullptr;
+    QCOMPARE(e.mensagens, QStringList{kSucesso});
+    QCOMPARE(registro.size(), 1);
+    QVERIFY2(registro[0].startsWith("AtualizaSonopaine.sql:5 INSERT INTO NAO_EXISTE"), qPrintable(registro[0]));
+  }
+
+  // A script that waits on a row another connection holds ends at the data
+  // module's bound with a message; the program never freezes.
+  void scriptWaitingOnALock() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    Peer outro(inst.databasePath(), kEmbeddedOnly);
+    {
+      fb::FbStatement st(outro.db, outro.tra, "UPDATE TB_CONFIGURACAO SET CFG_SKIN = 'preso'");
+      st.execute();
+    }
+    Execucao e = atualizar(inst, s, fazerPacote(dir, {{"AtualizaSonopaine.sql", scriptVersao("2.0")}}));
+    outro.tra.rollback();
+    QCOMPARE(e.mensagens, QStringList{kNaoEfetuou + "\r\r" + kBancoNaoRespondeu});
+    QCOMPARE(e.lista, etapas({F, F, F, F, X, X, X}));
+    QCOMPARE(inst.valor("CFG_VERSAO"), QByteArray("1.0"));
+  }
+
+  // A download that fills the disk says so in the window's language, and
+  // the run is marked failed at the download (never "Transferência
+  // completa"). The package folder is a tiny file system of its own.
+  void downloadOnAFullDisk() {
+    QTemporaryDir dir;
+    TestUpdateServer s;
+    InstalacaoTeste inst(s.base());
+    const QString pasta = inst.file("Atualizacoes");
+    QDir().mkpath(pasta);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", pasta}) != 0)
+      QSKIP("a small file system cannot be mounted here (not root?)");
+    struct Desmontar {
+      QString p;
+      ~Desmontar() { QProcess::execute("umount", {p}); }
+    } desmontar{pasta};
+    // Random bytes: the package is as large as what it holds.
+    QByteArray grande(2 << 20, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(grande.data()), grande.size() / 4);
+    const QString pacote = fazerPacote(dir, {{"Grande.bin", grande}});
+    Execucao e = atualizar(inst, s, pacote);
+    QCOMPARE(e.mensagens, QStringList{kNaoCompletou + "\r\r" + kSemEspaco});
+    QCOMPARE(e.lista, etapas({F, F, X, X, X, X, X}));
+    QVERIFY(!inst.exists("Grande.bin"));
   }
 
   // The script sets the version; the report carries it; the script that
@@ -240,6 +417,7 @@ class TstInstalacao : public QObject {
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("corrupt entry") << "crc";
     QTest::newRow("zip bomb") << "bomb";
+    QTest::newRow("names differing only in case") << "case";
     QTest::newRow("unsigned, with a key") << "unsigned";
     QTest::newRow("tampered, with a key") << "tampered";
     QTest::newRow("signed by another key") << "otherkey";
@@ -259,6 +437,7 @@ class TstInstalacao : public QObject {
       if (caso == "slip2") w.addData(dir.filePath("abs.txt"), "fora");
       if (caso == "slip3") w.addData("a/../../b", "fora");
       if (caso == "link") w.addSymlink("Horas", "/etc");
+      if (caso == "case") w.addData("AJUDA.TXT", "ajuda 3");
       if (caso == "truncated" || caso == "crc")
         w.addData("marcado.bin", "MARCA-" + QByteArray(100000, 'm'), 0644, zip::ZipWriter::Method::Store);
       QVERIFY(w.close());
@@ -284,12 +463,12 @@ class TstInstalacao : public QObject {
       QVERIFY(pack::generateKeys(inst.file("Atualizacao.pub"), dir.filePath("chave.key"), &erro));
       QVERIFY(pack::generateKeys(dir.filePath("outra.pub"), dir.filePath("outra.key"), &erro));
       if (caso == "tampered") {
-        QVERIFY(pack::signPackage(pacote, dir.filePath("chave.key"), &erro));
+        QVERIFY(pack::signPackage(pacote, dir.filePath("chave.key"), "2.0", &erro));
         QFile f(pacote);
         QVERIFY(f.open(QIODevice::Append));
         f.write("x");
       }
-      if (caso == "otherkey") QVERIFY(pack::signPackage(pacote, dir.filePath("outra.key"), &erro));
+      if (caso == "otherkey") QVERIFY(pack::signPackage(pacote, dir.filePath("outra.key"), "2.0", &erro));
       Response sig;
       sig.file = pacote + ".sig";
       if (caso != "unsigned") s.on(QByteArray(kCaminhoPacote) + ".sig", sig);
@@ -298,8 +477,15 @@ class TstInstalacao : public QObject {
     QStringList antes = inst.tree() << "Atualizacoes";
     antes.sort();
     Execucao e = atualizar(inst, s, pacote);
-    QCOMPARE(e.mensagens, QStringList{kNaoEfetuou + "\r\r" + kErroDescompactar});
-    QCOMPARE(e.lista, etapas({F, F, F, X, X, X, X}));
+    // A package that is not the maker's is refused as soon as it is
+    // downloaded; one that is unsafe, at its check.
+    if (caso == "unsigned" || caso == "tampered" || caso == "otherkey") {
+      QCOMPARE(e.mensagens, QStringList{kNaoEfetuou + "\r\r" + kAssinaturaNaoConfere});
+      QCOMPARE(e.lista, etapas({F, F, X, X, X, X, X}));
+    } else {
+      QCOMPARE(e.mensagens, QStringList{kNaoEfetuou + "\r\r" + kErroDescompactar});
+      QCOMPARE(e.lista, etapas({F, F, F, X, X, X, X}));
+    }
     QCOMPARE(inst.tree(), antes);
     QCOMPARE(inst.read("Ajuda.txt"), QByteArray("ajuda 1"));
     QCOMPARE(inst.valor("CFG_VERSAO"), QByteArray("1.0"));
@@ -318,7 +504,7 @@ class TstInstalacao : public QObject {
     QString erro;
     QVERIFY(pack::generateKeys(inst.file("Atualizacao.pub"), dir.filePath("chave.key"), &erro));
     const QString pacote = fazerPacote(dir, {{"Ajuda.txt", "assinada"}});
-    QVERIFY(pack::signPackage(pacote, dir.filePath("chave.key"), &erro));
+    QVERIFY(pack::signPackage(pacote, dir.filePath("chave.key"), "2.0", &erro));
     Response sig;
     sig.file = pacote + ".sig";
     s.on(QByteArray(kCaminhoPacote) + ".sig", sig);

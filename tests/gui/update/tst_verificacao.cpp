@@ -206,7 +206,7 @@ class TstVerificacao : public QObject {
     QCOMPARE(pergunta.caption, janela->windowTitle());
     QCOMPARE(pergunta.text, QStringLiteral("Há uma nova atualização disponível. Deseja atualizar o sistema agora?"));
     QCOMPARE(pergunta.buttons, dialogs::Yes | dialogs::No);
-    QCOMPARE(pergunta.defaultButton, dialogs::Yes);
+    QCOMPARE(pergunta.defaultButton, dialogs::No);
     if (sim) {
       QTRY_VERIFY_WITH_TIMEOUT(janelaVista, 20000);
       // The run went on to the server by itself.

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +37,37 @@ quint16 closedPort() {
   t.listen(QHostAddress::LocalHost);
   return t.serverPort();
 }
+
+// A server that misbehaves on every request: after its headers it sends
+// `bloco` every `intervaloMs`, for ever.
+class ServidorSemFim : public QObject {
+ public:
+  ServidorSemFim(QByteArray cabecalho, QByteArray bloco, int intervaloMs)
+      : cabecalho_(std::move(cabecalho)), bloco_(std::move(bloco)), intervalo_(intervaloMs) {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* c = server_.nextPendingConnection()) {
+        c->setParent(this);
+        connect(c, &QTcpSocket::readyRead, c, [this, c] {
+          c->readAll();
+          if (c->property("respondido").toBool()) return;
+          c->setProperty("respondido", true);
+          c->write(cabecalho_);
+          auto* t = new QTimer(c);
+          connect(t, &QTimer::timeout, c, [this, c] { c->write(bloco_); });
+          t->start(intervalo_);
+        });
+      }
+    });
+  }
+  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort())); }
+
+ private:
+  QTcpServer server_;
+  QByteArray cabecalho_;
+  QByteArray bloco_;
+  int intervalo_;
+};
 
 }  // namespace
 
@@ -156,7 +189,8 @@ class TstNet : public QObject {
     QCOMPARE(res.reached, alcancado);
     QCOMPARE(res.status, status);
     QCOMPARE(c.connected(), alcancado && caso != "cut");
-    QCOMPARE(res.tooLarge, caso.startsWith("large"));
+    // An error page is held to its own, smaller bound.
+    QCOMPARE(res.tooLarge, caso.startsWith("large") || caso == "500" || caso == "302");
     QCOMPARE(res.closedEarly, caso == "cut");
     // An error page never passes for the file asked for.
     if (status != 200) QVERIFY(body.isEmpty());
@@ -182,6 +216,98 @@ class TstNet : public QObject {
     QVERIFY(res.cancelled);
     QVERIFY(!res.ok);
     QCOMPARE(ticks, 5);
+  }
+
+  // A server that never ends its answer is cut by the size bound (an error
+  // page counts against it too) or by the total time limit.
+  void boundedWaits_data() {
+    QTest::addColumn<QByteArray>("caso");
+    QTest::newRow("endless 500 body") << QByteArray("500");
+    QTest::newRow("endless 200 body") << QByteArray("200");
+    QTest::newRow("drip") << QByteArray("drip");
+    QTest::newRow("drip, declared small, with a minimum rate") << QByteArray("drip-rate");
+  }
+  void boundedWaits() {
+    QFETCH(QByteArray, caso);
+    const bool drip = caso.startsWith("drip");
+    const QByteArray status = caso == "500" ? "500 Internal Server Error" : "200 OK";
+    const QByteArray length = caso == "drip-rate" ? "Content-Length: 2000\r\n" : "";
+    ServidorSemFim srv("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\n" + length + "\r\n",
+                       drip ? QByteArray("x") : QByteArray(64 * 1024, 'e'), drip ? 200 : 5);
+    net::HttpClient c;
+    c.setInactivityTimeout(5000);  // never silent long enough for this one
+    c.setTotalTimeout(1500);
+    if (caso == "drip-rate") c.setMinimumRate(1000);
+    QByteArray body;
+    const net::HttpResult res = c.get(srv.url(), &body, 1 << 20);
+    QVERIFY(!res.ok);
+    QVERIFY(res.reached);
+    QCOMPARE(res.tooLarge, !drip);
+    QCOMPARE(res.timedOut, drip);
+    if (caso == "500") QVERIFY(body.isEmpty());
+  }
+
+  // An answer page is read only from the host it was asked of.
+  void pageRedirectStaysOnTheHost() {
+    TestUpdateServer outro;
+    outro.on("/x", Response::text("NADA"));
+    TestUpdateServer s;
+    Response r;
+    r.status = 302;
+    // The same loopback under another name is another host.
+    r.headers << qMakePair(QByteArray("Location"),
+                           QStringLiteral("http://localhost:%1/x").arg(outro.server.port()).toLatin1());
+    s.on("/versao", r);
+    net::PageFetcher f;
+    QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);
+    f.navigate(at(s, "/versao"));
+    QVERIFY(spy.wait(10000));
+    const auto res = spy.first().first().value<net::PageResult>();
+    QVERIFY(!res.ok);
+    QVERIFY(outro.requests().isEmpty());
+  }
+
+  // A page that drips is cut at the fetcher's time limit.
+  void pageTimeLimit() {
+    ServidorSemFim srv("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", "x", 200);
+    net::PageFetcher f;
+    f.setTimeLimit(1000);
+    QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);
+    f.navigate(srv.url());
+    QVERIFY(spy.wait(20000));
+    const auto res = spy.first().first().value<net::PageResult>();
+    QVERIFY(!res.ok);
+    QVERIFY(res.timedOut);
+  }
+
+  // The tool's server: a connection is dropped when it holds too much of
+  // what its client sent, or does nothing for too long; what a client sent
+  // goes to the logs escaped.
+  void serverProtectsItself_data() {
+    QTest::addColumn<QByteArray>("envio");
+    QTest::newRow("idle") << QByteArray();
+    QTest::newRow("huge request body") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n");
+    QTest::newRow("flood while answering")
+        << QByteArray("GET /pendurado HTTP/1.1\r\n\r\n") + QByteArray(200 * 1024, 'x');
+  }
+  void serverProtectsItself() {
+    QFETCH(QByteArray, envio);
+    TestUpdateServer s;
+    Response hang;
+    hang.hang = true;
+    s.on("/pendurado", hang);
+    s.server.setIdleTimeout(envio.isEmpty() ? 300 : 60000);
+    // A connection made after the setting.
+    QTcpSocket c;
+    c.connectToHost(QHostAddress::LocalHost, s.server.port());
+    QVERIFY(c.waitForConnected(5000));
+    if (!envio.isEmpty()) c.write(envio);
+    QTRY_COMPARE_WITH_TIMEOUT(c.state(), QAbstractSocket::UnconnectedState, 20000);
+  }
+  void logsAreEscaped() {
+    QCOMPARE(updateserver::escapeForLog("GET /x?versao=1\r\n2026 200 GET /forjada\\"),
+             QByteArray("GET /x?versao=1\\x0d\\x0a2026 200 GET /forjada\\x5c"));
+    QCOMPARE(updateserver::escapeForLog("vers\xc3\xa3o\x7f\t"), QByteArray("vers\xc3\xa3o\\x7f\\x09"));
   }
 
   void silenceEndsTheTransfer() {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/crypto/PackageManifest.h"
 #include "platform/crypto/Signature.h"
 #include "platform/zip/ZipArchive.h"
 #include "platform/zip/ZipWriter.h"
@@ -87,6 +88,8 @@ class TstZip : public QObject {
     QTest::newRow("a/../../b") << "slip3" << int(zip::Problem::UnsafeName);
     QTest::newRow("a\\..\\..\\b") << "slip4" << int(zip::Problem::UnsafeName);
     QTest::newRow("symbolic link") << "link" << int(zip::Problem::SymbolicLink);
+    QTest::newRow("Ajuda.txt and AJUDA.TXT") << "slip-case" << int(zip::Problem::NameCollision);
+    QTest::newRow("a file and a folder of one name") << "slip-case-folder" << int(zip::Problem::NameCollision);
     QTest::newRow("truncated archive") << "truncated" << int(zip::Problem::NotAnArchive);
     QTest::newRow("not an archive") << "text" << int(zip::Problem::NotAnArchive);
     QTest::newRow("1 GiB entry in a 1 KiB archive") << "bomb" << int(zip::Problem::TooLarge);
@@ -105,6 +108,8 @@ class TstZip : public QObject {
       if (caso == "slip2") QVERIFY(w.addData("/abs", "fora"));
       if (caso == "slip3") QVERIFY(w.addData("a/../../b", "fora"));
       if (caso == "slip4") QVERIFY(w.addDataRawName("a\\..\\..\\b", "fora"));
+      if (caso == "slip-case") QVERIFY(w.addData("Ajuda.txt", "1") && w.addData("AJUDA.TXT", "2"));
+      if (caso == "slip-case-folder") QVERIFY(w.addData("Horas", "1") && w.addData("horas/H1.wav", "2") && w.addFolder("HORAS/"));
       if (caso == "link") QVERIFY(w.addSymlink("etc", "/etc"));
       if (caso == "truncated")
         QVERIFY(w.addData("grande.bin", QByteArray(100000, 'x'), 0644, zip::ZipWriter::Method::Store));
@@ -174,29 +179,92 @@ class TstZip : public QObject {
     escrever(pacote, QByteArray(200000, 'p'));
     QString erro;
     QVERIFY2(pack::generateKeys(dir.filePath("Atualizacao.pub"), dir.filePath("chave.key"), &erro), qPrintable(erro));
-    QCOMPARE(QFileInfo(dir.filePath("chave.key")).permissions() & (QFile::ReadOther | QFile::ReadGroup),
-             QFile::Permissions());
-    QVERIFY2(pack::signPackage(pacote, dir.filePath("chave.key"), &erro), qPrintable(erro));
-    QVERIFY2(pack::verifyPackage(pacote, pacote + ".sig", dir.filePath("Atualizacao.pub"), &erro), qPrintable(erro));
+    // The secret key is its owner's only, and never overwritten.
+    QCOMPARE(int(QFileInfo(dir.filePath("chave.key")).permissions() & 0x0777), 0x0600);
+    const QByteArray chave = ler(dir.filePath("chave.key"));
+    QVERIFY(!pack::generateKeys(dir.filePath("outra.pub"), dir.filePath("chave.key"), &erro));
+    QCOMPARE(ler(dir.filePath("chave.key")), chave);
+    QVERIFY(!pack::signPackage(pacote, dir.filePath("chave.key"), "2.x", &erro));
+    QVERIFY2(pack::signPackage(pacote, dir.filePath("chave.key"), "2.0", &erro), qPrintable(erro));
+    crypto::PackageManifest m;
+    QCOMPARE(int(pack::verifyPackage(pacote, pacote + ".sig", dir.filePath("Atualizacao.pub"), &erro, &m)),
+             int(pack::Verification::Good));
+    QCOMPARE(m.name, QStringLiteral("p.zip"));
+    QCOMPARE(m.version, QStringLiteral("2.0"));
 
     const auto pub = crypto::fromText(ler(dir.filePath("Atualizacao.pub")), crypto::kPublicKeyBytes);
-    const auto sig = crypto::fromText(ler(pacote + ".sig"), crypto::kSignatureBytes);
-    QVERIFY(pub && sig);
-    QVERIFY(crypto::verifyFile(pacote, *sig, *pub));
-    // One byte changed in the package, in the signature, or another key.
+    QVERIFY(pub);
+    const crypto::SignatureFile sig = crypto::readSignatureFile(ler(pacote + ".sig"));
+    QCOMPARE(int(sig.format), int(crypto::SignatureFormat::Manifest));
+    QVERIFY(crypto::verifyManifest(sig, *pub));
+    QCOMPARE(sig.manifest.sha512, *crypto::sha512File(pacote));
+    // Another version, name or digest in the manifest: not what was signed.
+    for (int campo = 0; campo < 3; ++campo) {
+      crypto::SignatureFile outro = sig;
+      if (campo == 0) outro.manifest.version = "3.0";
+      if (campo == 1) outro.manifest.name = "q.zip";
+      if (campo == 2) outro.manifest.sha512[0] = char(outro.manifest.sha512[0] ^ 1);
+      QVERIFY(!crypto::verifyManifest(outro, *pub));
+    }
+    QVERIFY(!crypto::verifyManifest(sig, crypto::generateKeyPair().publicKey));
+    // One byte changed in the package: the signature holds, the digest not.
     QByteArray b = ler(pacote);
     b[100000] = 'q';
     escrever(dir.filePath("adulterado.zip"), b);
-    QVERIFY(!crypto::verifyFile(dir.filePath("adulterado.zip"), *sig, *pub));
-    QByteArray s2 = *sig;
-    s2[10] = char(s2[10] ^ 1);
-    QVERIFY(!crypto::verifyFile(pacote, s2, *pub));
-    QVERIFY(!crypto::verifyFile(pacote, *sig, crypto::generateKeyPair().publicKey));
-    QVERIFY(!crypto::verifyFile(pacote, QByteArray(), *pub));
-    QVERIFY(!crypto::verifyFile(dir.filePath("nenhum.zip"), *sig, *pub));
+    QVERIFY(QFile::copy(pacote + ".sig", dir.filePath("adulterado.zip.sig")));
+    QCOMPARE(int(pack::verifyPackage(dir.filePath("adulterado.zip"), dir.filePath("adulterado.zip.sig"),
+                                 dir.filePath("Atualizacao.pub"), &erro)),
+             int(pack::Verification::Bad));
+    // Renamed: the signed name is not the file's.
+    QVERIFY(QFile::copy(pacote, dir.filePath("renomeado.zip")));
+    QCOMPARE(int(pack::verifyPackage(dir.filePath("renomeado.zip"), pacote + ".sig", dir.filePath("Atualizacao.pub"),
+                                 &erro)),
+             int(pack::Verification::Bad));
+    QVERIFY(erro.contains("p.zip"));
+
+    // The former format: still checked, answered as old.
+    const auto secreta = crypto::fromText(chave, crypto::kSecretKeyBytes);
+    QVERIFY(secreta);
+    escrever(dir.filePath("antiga.sig"), crypto::toText(*crypto::signFile(pacote, *secreta)));
+    QCOMPARE(int(pack::verifyPackage(pacote, dir.filePath("antiga.sig"), dir.filePath("Atualizacao.pub"), &erro)),
+             int(pack::Verification::OldFormat));
+    QVERIFY(erro.contains("old format"));
+    QCOMPARE(int(crypto::readSignatureFile(ler(dir.filePath("antiga.sig"))).format),
+             int(crypto::SignatureFormat::OldFormat));
     QVERIFY(!crypto::fromText("não é base64", crypto::kPublicKeyBytes));
     QVERIFY(!crypto::fromText(QByteArray(31, 'A').toBase64(), crypto::kPublicKeyBytes));
   }
+
+  // The manifest reader takes only what the signer writes.
+  void manifestReader_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<int>("formato");
+    const QByteArray sha = QByteArray(128, 'a');
+    const QByteArray sig = QByteArray(64, 's').toBase64();
+    const QByteArray bom = "sonopaine-manifesto 1\nnome: p.zip\nsha512: " + sha + "\nversao: 2.0\nassinatura: " + sig + "\n";
+    auto M = int(crypto::SignatureFormat::Manifest);
+    auto I = int(crypto::SignatureFormat::Invalid);
+    QTest::newRow("as written") << bom << M;
+    QTest::newRow("no final line break") << bom.chopped(1) << I;
+    QTest::newRow("an extra line") << bom + "x: y\n" << I;
+    QTest::newRow("CR LF") << QByteArray(bom).replace("\n", "\r\n") << I;
+    QTest::newRow("upper-case digest") << QByteArray(bom).replace(sha, sha.toUpper()) << I;
+    QTest::newRow("short digest") << QByteArray(bom).replace(sha, sha.left(126)) << I;
+    QTest::newRow("version with letters") << QByteArray(bom).replace("versao: 2.0", "versao: 2.0b") << I;
+    QTest::newRow("empty version part") << QByteArray(bom).replace("versao: 2.0", "versao: 2..0") << I;
+    QTest::newRow("name with a folder") << QByteArray(bom).replace("nome: p.zip", "nome: a/p.zip") << I;
+    QTest::newRow("empty name") << QByteArray(bom).replace("nome: p.zip", "nome: ") << I;
+    QTest::newRow("short signature") << QByteArray(bom).replace(sig, QByteArray(63, 's').toBase64()) << I;
+    QTest::newRow("other order") << QByteArray(bom).replace("nome: p.zip\nsha512: " + sha, "sha512: " + sha + "\nnome: p.zip") << I;
+    QTest::newRow("huge") << bom + QByteArray(5000, ' ') << I;
+    QTest::newRow("old format") << sig + "\n" << int(crypto::SignatureFormat::OldFormat);
+  }
+  void manifestReader() {
+    QFETCH(QByteArray, texto);
+    QFETCH(int, formato);
+    QCOMPARE(int(crypto::readSignatureFile(texto).format), formato);
+  }
+
 
   void packageMaker() {
     QTemporaryDir dir;

@@ -17,11 +17,18 @@ namespace sono::test {
 
 class InstalacaoTeste {
  public:
-  explicit InstalacaoTeste(const QString& servidor, const QByteArray& versao = "1.0", const QByteArray& guid = "ABC") {
+  // The tests whose subject is not the package's origin accept unsigned
+  // packages over http (BaseKyrel.ini's opt-out); `semAssinatura` false
+  // leaves the installation as shipped, where they are refused.
+  explicit InstalacaoTeste(const QString& servidor, const QByteArray& versao = "1.0", const QByteArray& guid = "ABC",
+                           bool semAssinatura = true) {
     QDir(folder.path()).mkpath(QStringLiteral("kyreldb"));
     db_ = folder.newDatabase(QStringLiteral("kyreldb/SONOPAINEDB.FDB"));
     QByteArray ini = "[BANCO]\r\nCAMINHO=" + QFile::encodeName(db_) + "\r\n";
-    if (!servidor.isNull()) ini += "[ATUALIZACAO]\r\nSERVIDOR=" + servidor.toLatin1() + "\r\n";
+    if (!servidor.isNull()) {
+      ini += "[ATUALIZACAO]\r\nSERVIDOR=" + servidor.toLatin1() + "\r\n";
+      if (semAssinatura) ini += "ACEITAR_PACOTE_SEM_ASSINATURA=S\r\n";
+    }
     folder.writeIni(ini);
     definir(versao, guid);
   }

@@ -7,6 +7,7 @@
 #include "platform/net/PageBody.h"
 #include "platform/zip/ZipArchive.h"
 #include "update/Arquivos.h"
+#include "update/Autenticacao.h"
 #include "update/Progresso.h"
 #include "update/Protocolo.h"
 
@@ -19,6 +20,40 @@ Q_DECLARE_METATYPE(sono::update::RespostaIdentificacao)
 class TstProtocolo : public QObject {
   Q_OBJECT
  private slots:
+  // Versions part by part as numbers; what a package must beat.
+  void versions_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("ordem");
+    QTest::newRow("2.10 after 2.9") << "2.10" << "2.9" << 1;
+    QTest::newRow("2 is 2.0") << "2" << "2.0" << 0;
+    QTest::newRow("1.0 before 1.0.1") << "1.0" << "1.0.1" << -1;
+    QTest::newRow("empty installed version") << "0.1" << "" << 1;
+    QTest::newRow("letters count as 0") << "2.0" << "2.beta" << 0;
+    QTest::newRow("leading digits") << "2.1" << "2.1b" << 0;
+    QTest::newRow("blanks around") << " 3.0 " << "3" << 0;
+    QTest::newRow("huge part") << "99999999999999999999999" << "1" << 1;
+  }
+  void versions() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, ordem);
+    QCOMPARE(update::compararVersoes(a, b), ordem);
+    QCOMPARE(update::compararVersoes(b, a), -ordem);
+  }
+
+  void optOutValues_data() {
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("aceita");
+    for (const char* v : {"S", "s", "SIM", " sim ", "1", "true"}) QTest::newRow(v) << QString(v) << true;
+    for (const char* v : {"", "N", "NAO", "0", "yes-please"}) QTest::newRow(v[0] ? v : "empty") << QString(v) << false;
+  }
+  void optOutValues() {
+    QFETCH(QString, valor);
+    QFETCH(bool, aceita);
+    QCOMPARE(update::valorAceita(valor), aceita);
+  }
+
   void caminhos_data() {
     QTest::addColumn<QString>("caminho");
     QTest::addColumn<QString>("esperado");
