@@ -1,11 +1,15 @@
 #include "app/JanelaPrincipal.h"
 
+#include <QBoxLayout>
+#include <QPointer>
+
 #include "app/AoVivo.h"
 #include "app/EntradaDuranteEspera.h"
 #include "app/OfertaAtualizacao.h"
 #include "app/RegistroFalhas.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
+#include "board/IndicadorSaida.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
@@ -57,6 +61,11 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   QObject::connect(janela->BLimpaSeq, &QAbstractButton::clicked, tocador, [tocador] { tocador->BLimpaSeqClick(); });
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
+  // The mark of a board without sound, at the left of the top bar's buttons.
+  const QPointer<playback::TTocadorBotoes> guardaTocador(tocador);
+  auto* semSaida = new board::TIndicadorSaida(
+      [guardaTocador] { return guardaTocador ? guardaTocador->placa() : -1; }, janela->PPaiPerfil);
+  if (auto* barra = qobject_cast<QBoxLayout*>(janela->PPaiPerfil->layout())) barra->insertWidget(1, semSaida);
   registrarFalhas(dm, *janela);
   // While the database is waited for, the board keeps taking its clicks and
   // hotkeys and nothing else starts.
