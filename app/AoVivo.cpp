@@ -108,6 +108,11 @@ QString TAoVivo::Tocar(const QString& argumento) {
   if (i < 0) return erro;
   QAction* a = quadro->AL->action(i);
   if (!a) return QStringLiteral("o botão %1 não está no quadro").arg(i + 1);
+  // Nothing would be heard: the press is refused (and logged as refused).
+  if (playback::TTocadorBotoes* t = janela_.tocador(); t && !audio::outputAvailable(t->placa())) {
+    a->trigger();
+    return kRespostaSemSaida;
+  }
   // As its hotkey: the board takes the focus and the button is pressed.
   a->trigger();
   return {};

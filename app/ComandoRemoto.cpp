@@ -143,7 +143,8 @@ int enviarTocar(const QString& servidor, const QString& argumento, QString& mens
     return 3;
   }
   mensagem = QString::fromUtf8(resposta.left(resposta.indexOf('\n'))).trimmed();
-  return mensagem == QLatin1String("ok") ? 0 : 1;
+  if (mensagem == QLatin1String("ok")) return 0;
+  return mensagem == kRespostaSemSaida ? 4 : 1;
 }
 
 std::optional<int> comandoDeLinha(int argc, char** argv) {

@@ -40,7 +40,8 @@ int avisarInstanciaAberta(int& argc, char** argv, const QString& aviso);
 // The command line's own work, before any window: with --tocar it sends
 // the press and returns the exit code (0 pressed; 1 the program refused
 // it; 2 no program running, or a command line without a button; 3 no
-// answer); without it, nothing.
+// answer; 4 refused because the program has no sound output); without it,
+// nothing.
 std::optional<int> comandoDeLinha(int argc, char** argv);
 
 // Sends the press of `argumento` to the program listening on `servidor`:

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <memory>
+#include <QBoxLayout>
+#include <QPointer>
 
 #include "app/AoVivo.h"
 #include "app/EntradaDuranteEspera.h"
@@ -11,6 +13,7 @@
 #include "board/AvisoQuadro.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
+#include "board/IndicadorSaida.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
@@ -63,6 +66,11 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   QObject::connect(janela->BLimpaSeq, &QAbstractButton::clicked, tocador, [tocador] { tocador->BLimpaSeqClick(); });
   seguirConfiguracao(dm, tocador);
   janela->setTocador(tocador);
+  // The mark of a board without sound, at the left of the top bar's buttons.
+  const QPointer<playback::TTocadorBotoes> guardaTocador(tocador);
+  auto* semSaida = new board::TIndicadorSaida(
+      [guardaTocador] { return guardaTocador ? guardaTocador->placa() : -1; }, janela->PPaiPerfil);
+  if (auto* barra = qobject_cast<QBoxLayout*>(janela->PPaiPerfil->layout())) barra->insertWidget(1, semSaida);
   registrarFalhas(dm, *janela);
   // The statements an update's database script skips go to the same log.
   auto falhas = std::make_shared<files::TRegistroCsv>(

@@ -15,6 +15,10 @@ namespace sono::app {
 // Longest request line taken, in bytes (the line break included).
 constexpr int kMaxPedido = 4096;
 
+// The answer of a program whose sound device has gone away: the press was
+// refused, and the trigger says so with an exit code of its own.
+inline const QString kRespostaSemSaida = QStringLiteral("sem saída de áudio");
+
 QByteArray MontarPedido(const QString& argumento);
 
 // The request of a second start: the running program brings its window to

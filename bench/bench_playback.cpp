@@ -2,8 +2,10 @@
 // real database and the test sound server (start it first:
 // scripts/services/sound-server start, with SONO_TEST_RUNTIME set): the time
 // from BotaoClick to its return, by which the first buffer of the file has
-// been handed to the device. p50 and p99 over a few hundred presses, for a
-// WAV and an MP3 file, alone and with 30 other buttons sounding.
+// been handed to the device, and the time from the press to the callback
+// mixing its first frame ("first frame"). p50 and p99 over a few hundred
+// presses, for a WAV and an MP3 file, alone and with 30 other buttons
+// sounding.
 //   bench_playback [presses]      (default 300)
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "gui/playback/PlaybackFixture.h"
+#include "platform/audio/Voice.h"
 #include "support/audio/ToneFiles.h"
 
 using namespace sono;
@@ -39,9 +42,15 @@ bool esperarOcioso(Estudio& e, int i) {
   return true;
 }
 
+void linha(const char* rotulo, const char* medida, const std::vector<double>& ms) {
+  std::printf("%-36s %-13s p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms   (%zu presses)\n", rotulo, medida,
+              percentil(ms, 0.5), percentil(ms, 0.99), *std::max_element(ms.begin(), ms.end()), ms.size());
+}
+
 void medir(Estudio& e, const char* rotulo, int primeiro, int prensas) {
-  std::vector<double> ms;
+  std::vector<double> ms, quadro;
   ms.reserve(size_t(prensas));
+  quadro.reserve(size_t(prensas));
   for (int n = 0; n < prensas; ++n) {
     const int i = primeiro + n % kRodizio;
     if (!esperarOcioso(e, i)) {
@@ -50,17 +59,23 @@ void medir(Estudio& e, const char* rotulo, int primeiro, int prensas) {
     }
     QElapsedTimer t;
     t.start();
+    const std::int64_t pressNs = audio::monotonicNs();
     e.w->tocador()->BotaoClick(e.b(i));
     const double d = double(t.nsecsElapsed()) / 1e6;
-    if (!e.tocando(i)) {
+    // A file that answers late starts from the event loop.
+    while (!e.tocando(i) && e.ativo(i) && t.elapsed() < 3000) QCoreApplication::processEvents();
+    const QPointer<TMMWaveOut> saida = e.saida(i);
+    if (!saida || !e.tocando(i)) {
       std::printf("%-36s could not play\n", rotulo);
       return;
     }
     ms.push_back(d);
+    while (saida && saida->startTimes().firstMixNs == 0 && t.elapsed() < 3000) QCoreApplication::processEvents();
+    if (saida && saida->startTimes().firstMixNs != 0) quadro.push_back(double(saida->startTimes().firstMixNs - pressNs) / 1e6);
     QCoreApplication::processEvents();
   }
-  std::printf("%-36s p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms   (%d presses)\n", rotulo, percentil(ms, 0.5),
-              percentil(ms, 0.99), *std::max_element(ms.begin(), ms.end()), prensas);
+  linha(rotulo, "press", ms);
+  if (!quadro.empty()) linha(rotulo, "first frame", quadro);
 }
 
 }  // namespace

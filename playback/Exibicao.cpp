@@ -14,6 +14,8 @@ QString CodigoTermino(TTermino t) {
       return QStringLiteral("reconstrucao");
     case TTermino::Encerramento:
       return QStringLiteral("encerramento");
+    case TTermino::SemSaida:
+      return QStringLiteral("sem_saida");
   }
   return QStringLiteral("fim");
 }

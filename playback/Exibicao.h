@@ -14,10 +14,11 @@ enum class TTermino {
   PararTudo,     // "Parar tudo"
   Reconstrucao,  // the board was rebuilt under it
   Encerramento,  // the program was closed
+  SemSaida,      // the sound device went away under it
 };
 
 // The code written for an ending: "fim", "esmaecido", "parar_tudo",
-// "reconstrucao", "encerramento".
+// "reconstrucao", "encerramento", "sem_saida".
 QString CodigoTermino(TTermino t);
 
 struct TEventoExibicao {

@@ -10,6 +10,10 @@ void TPosicaoTocavel::ocupar(widgets::TGauge* b, TMMAudioFile* a, TMMWaveOut* s,
 }
 
 void TPosicaoTocavel::liberar() {
+  if (abertura) {
+    abertura->disconnect();
+    abertura->deleteLater();
+  }
   if (temporizador) {
     temporizador->stop();
     temporizador->deleteLater();

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/WaveOut.h"
 #include "platform/widgets/Gauge.h"
+#include "playback/AberturaArquivo.h"
 #include "playback/Exibicao.h"
 
 namespace sono::playback {
@@ -34,13 +35,17 @@ struct TPosicaoTocavel {
   QPointer<TMMAudioFile> arquivo;
   QPointer<TMMWaveOut> saida;
   QPointer<QTimer> temporizador;
+  // The file of the press, while it is still being opened (the output
+  // starts when it has been).
+  QPointer<TAberturaArquivo> abertura;
   TNoAr noAr;
 
-  // Whether any of the four is still there.
-  bool ativa() const { return barra || arquivo || saida || temporizador; }
+  // Whether any of them is still there.
+  bool ativa() const { return barra || arquivo || saida || temporizador || abertura; }
+  bool abrindo() const { return abertura != nullptr; }
 
   void ocupar(widgets::TGauge* b, TMMAudioFile* a, TMMWaveOut* s, QTimer* t);
-  // The timer stops, the output is silenced and cut off from its handlers,
+  // An opening still under way is abandoned; the timer stops, the output is silenced and cut off from its handlers,
   // and the objects go from the event loop, since the output may still be
   // inside its own processing. The position is empty at once.
   void liberar();

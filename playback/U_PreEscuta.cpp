@@ -1,10 +1,9 @@
 #include "playback/U_PreEscuta.h"
 
-#include <QFileInfo>
-
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/WaveOut.h"
 #include "platform/files/NetworkPath.h"
+#include "playback/AberturaArquivo.h"
 #include "playback/U_Tocar.h"
 
 namespace sono::playback {
@@ -18,7 +17,14 @@ TPreEscuta::~TPreEscuta() {
 
 bool TPreEscuta::tocando() const { return saida_ && saida_->isPlaying(); }
 
+bool TPreEscuta::abrindo() const { return abertura_ != nullptr; }
+
 void TPreEscuta::soltar() {
+  if (abertura_) {
+    abertura_->disconnect();
+    abertura_->deleteLater();
+  }
+  abertura_ = nullptr;
   // The output may be inside its own stop processing: it goes from the
   // event loop.
   if (saida_) {
@@ -33,17 +39,17 @@ void TPreEscuta::soltar() {
 }
 
 void TPreEscuta::Parar() {
-  const bool tocava = tocando();
+  const bool tocava = tocando() || abrindo();
   soltar();
   if (tocava) emit mudou();
 }
 
 bool TPreEscuta::Alternar(const QString& alvo, QString* motivo) {
-  if (tocando() && alvo == alvo_) {
+  if ((tocando() || abrindo()) && alvo == alvo_) {
     Parar();
     return false;
   }
-  const bool tocava = tocando();
+  const bool tocava = tocando() || abrindo();
   soltar();
   auto falhar = [&](const QString& texto) {
     if (motivo) *motivo = texto;
@@ -54,7 +60,7 @@ bool TPreEscuta::Alternar(const QString& alvo, QString* motivo) {
   if (alvo.isEmpty() || alvo == QLatin1String("HORA CERTA")) return falhar(QStringLiteral("nada a ouvir"));
   // A sibling server's file is reached where its shares are mounted.
   const QString arquivo = files::localPath(alvo);
-  if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) return falhar(QStringLiteral("arquivo não encontrado"));
+  if (arquivo.isEmpty()) return falhar(QStringLiteral("arquivo não encontrado"));
 
   auto* leitor = new TMMAudioFile(this);
   auto* saida = new TMMWaveOut(this);
@@ -72,13 +78,36 @@ bool TPreEscuta::Alternar(const QString& alvo, QString* motivo) {
     soltar();
     emit mudou();
   });
-  QString porque;
-  if (!TocarArquivo(arquivo, leitor, saida, &porque)) {
-    if (saida_ == saida) soltar();
-    return falhar(porque);
+  // The file is opened off the UI thread; a local one starts within the call.
+  auto* abertura = new TAberturaArquivo(arquivo, this);
+  abertura_ = abertura;
+  if (abertura->esperar(TAberturaArquivo::kEsperaMs)) {
+    const bool ok = Iniciar(abertura, motivo);
+    if (!ok && tocava) emit mudou();
+    return ok;
   }
-  emit mudou();
+  // UI thread, from the event loop: the file answered, or not in time.
+  connect(abertura, &TAberturaArquivo::pronta, this, [this, abertura] {
+    if (abertura_ == abertura && !Iniciar(abertura, nullptr)) emit mudou();
+  });
   return true;
+}
+
+bool TPreEscuta::Iniciar(TAberturaArquivo* abertura, QString* motivo) {
+  abertura_ = nullptr;
+  abertura->deleteLater();
+  QString porque = abertura->motivo();
+  if (abertura->playhead() && leitor_ && saida_) {
+    leitor_->adopt(abertura->arquivo(), abertura->playhead());
+    TMMWaveOut* saida = saida_;
+    if (IniciarSaida(saida, &porque)) {
+      emit mudou();
+      return true;
+    }
+  }
+  if (motivo) *motivo = porque;
+  soltar();
+  return false;
 }
 
 }  // namespace sono::playback

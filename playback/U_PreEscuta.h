@@ -14,6 +14,8 @@ class TMMWaveOut;
 
 namespace sono::playback {
 
+class TAberturaArquivo;
+
 class TPreEscuta : public QObject {
   Q_OBJECT
  public:
@@ -34,11 +36,15 @@ class TPreEscuta : public QObject {
   // Plays `alvo` (a button's play target as the board keeps it); when
   // `alvo` is what sounds now, stops it instead. False when nothing was
   // started: no device chosen, a time announcement, a missing file, not
-  // audio, a device that cannot be opened (the reason in `motivo`).
+  // audio, a device that cannot be opened (the reason in `motivo`). A file
+  // that does not answer at once is waited for off the UI thread: true
+  // then, and mudou() tells whether it started.
   bool Alternar(const QString& alvo, QString* motivo = nullptr);
   // Stops at once.
   void Parar();
   bool tocando() const;
+  // Its file is still being opened (it sounds as soon as it has been).
+  bool abrindo() const;
   // The play target that sounds; empty when none.
   QString alvo() const { return tocando() ? alvo_ : QString(); }
 
@@ -48,12 +54,15 @@ class TPreEscuta : public QObject {
 
  private:
   void soltar();
+  // The file of the last Alternar has answered: it starts, or all is let go.
+  bool Iniciar(TAberturaArquivo* abertura, QString* motivo);
 
   int placa_ = kNenhuma;
   int buffers_ = 0;
   QString alvo_;
   QPointer<TMMAudioFile> leitor_;
   QPointer<TMMWaveOut> saida_;
+  QPointer<TAberturaArquivo> abertura_;
 };
 
 }  // namespace sono::playback

@@ -30,10 +30,9 @@ bool CarregarArquivo(const QString& arquivo, TMMAudioFile* leitor, QString* moti
   }
 }
 
-bool TocarArquivo(const QString& arquivo, TMMAudioFile* leitor, TMMWaveOut* saida, QString* motivo) {
-  if (!leitor || !saida) return false;
+bool IniciarSaida(TMMWaveOut* saida, QString* motivo) {
+  if (!saida) return false;
   try {
-    if (!CarregarArquivo(arquivo, leitor, motivo)) return false;
     saida->start();
     return true;
   } catch (const std::exception& e) {
@@ -45,4 +44,10 @@ bool TocarArquivo(const QString& arquivo, TMMAudioFile* leitor, TMMWaveOut* said
     dizer(motivo, QString::fromUtf8(e.what()));
     return false;
   }
+}
+
+bool TocarArquivo(const QString& arquivo, TMMAudioFile* leitor, TMMWaveOut* saida, QString* motivo) {
+  if (!leitor || !saida) return false;
+  if (!CarregarArquivo(arquivo, leitor, motivo)) return false;
+  return IniciarSaida(saida, motivo);
 }

@@ -15,3 +15,7 @@ bool TocarArquivo(const QString& arquivo, TMMAudioFile* leitor, TMMWaveOut* said
 // The load step: closes what the reader had open, then opens `arquivo`.
 // False for an empty name, a missing file or a file that is not audio.
 bool CarregarArquivo(const QString& arquivo, TMMAudioFile* leitor, QString* motivo = nullptr);
+
+// The start step: starts `saida` on what its reader holds. False on any
+// failure, never raising, with the reason in `motivo` when one is given.
+bool IniciarSaida(TMMWaveOut* saida, QString* motivo = nullptr);

@@ -1,13 +1,14 @@
 #include "playback/U_TocarBotoes.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 
 #include "platform/audio/AudioFile.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/WaveOut.h"
 #include "platform/files/NetworkPath.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/SpeedButton.h"
+#include "playback/AberturaArquivo.h"
 #include "playback/TempoRestante.h"
 #include "playback/U_Tocar.h"
 
@@ -51,6 +52,11 @@ void TTocadorBotoes::BotaoClick(QObject* sender) {
     sequencia_.Marcar(botao);
     return;
   }
+  if (p->abrindo()) {
+    // Pressed again before its file answered: the press is withdrawn.
+    LiberarPosicao(i);
+    return;
+  }
   if (p->barra) {
     if (p->saida) p->saida->setLooping(false);
     p->barra->hide();
@@ -72,6 +78,11 @@ void TTocadorBotoes::PararTudo() {
       deImediato = true;
   for (int i = 0; i < quadro_.quantidadeBotoes(); ++i) {
     TPosicaoTocavel* p = quadro_.posicao(i);
+    if (p && p->abrindo()) {
+      // Nothing to silence yet: it must not start after the stop.
+      LiberarPosicao(i);
+      continue;
+    }
     if (!p || !p->saida) continue;
     TMMWaveOut* saida = p->saida;
     saida->setLooping(false);
@@ -98,9 +109,14 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   if (!p) return;
   const QString alvo = botao->hint();
   const bool horaCerta = alvo == kHoraCerta;
+  if (!audio::outputAvailable(placa_)) {
+    // Refused, and said why: nothing could be heard.
+    registrar(i, {{alvo, kSemSaida}});
+    return;
+  }
   // A sibling server's file is reached where its shares are mounted.
   const QString arquivo = horaCerta ? QString() : files::localPath(alvo);
-  if (!horaCerta && (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())) {
+  if (!horaCerta && arquivo.isEmpty()) {
     registrar(i, {{alvo, QStringLiteral("arquivo não encontrado")}});
     return;
   }
@@ -126,19 +142,58 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
 
   if (quadro_.loop(i) == QLatin1String("S")) saida->setLooping(true);
 
-  const QPointer<TMMWaveOut> guarda(saida);
-  QList<QPair<QString, QString>> falhas;
-  if (!horaCerta) {
-    QString motivo;
-    if (!TocarArquivo(arquivo, leitor, saida, &motivo)) falhas.append({alvo, motivo});
-  } else {
+  if (horaCerta) {
+    const QPointer<TMMWaveOut> guarda(saida);
+    QList<QPair<QString, QString>> falhas;
     hora_.esquecerMinuto();
     hora_.TocarHoraCerta(leitor, saida, &falhas);
+    registrar(i, falhas);
+    AposInicio(i, guarda, alvo);
+    return;
   }
-  registrar(i, falhas);
+
+  // The file is opened off the UI thread; a local one answers within the
+  // short wait and starts within the press.
+  auto* abertura = new TAberturaArquivo(arquivo, botao);
+  p->abertura = abertura;
+  if (abertura->esperar(TAberturaArquivo::kEsperaMs)) {
+    ConcluirAbertura(i, abertura, alvo);
+    return;
+  }
+  const QPointer<TAberturaArquivo> guarda(abertura);
+  connect(abertura, &TAberturaArquivo::pronta, this, [this, i, guarda, alvo] {
+    if (guarda) ConcluirAbertura(i, guarda, alvo);
+  });
+}
+
+void TTocadorBotoes::ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  // Cancelled meanwhile, or of a board since rebuilt.
+  if (!p || p->abertura != abertura) return;
+  p->abertura = nullptr;
+  abertura->deleteLater();
+  TMMWaveOut* saida = p->saida;
+  TMMAudioFile* leitor = p->arquivo;
+  if (!saida || !leitor) return;
+  if (!abertura->playhead()) {
+    registrar(i, {{alvo, abertura->motivo()}});
+    // The button cannot sound: it shows it as the check of the board does.
+    if (TRSpeedButton* b = quadro_.botao(i)) b->setCornerMark(true);
+    LiberarPosicao(i);
+    return;
+  }
+  leitor->adopt(abertura->arquivo(), abertura->playhead());
+  const QPointer<TMMWaveOut> guarda(saida);
+  QString motivo;
+  if (!IniciarSaida(saida, &motivo)) registrar(i, {{alvo, motivo}});
+  AposInicio(i, guarda, alvo);
+}
+
+void TTocadorBotoes::AposInicio(int i, const QPointer<TMMWaveOut>& guarda, const QString& alvo) {
+  TMMWaveOut* saida = guarda;
   // A start that failed without an end of play (not audio, no device, no
   // recording) leaves nothing behind: the button is idle again at once.
-  p = quadro_.posicao(i);
+  TPosicaoTocavel* p = quadro_.posicao(i);
   if (guarda && p && p->saida == saida) {
     if (saida->isPlaying())
       EntrarNoAr(i, alvo);
@@ -199,7 +254,10 @@ void TTocadorBotoes::SaidaStop(QObject* sender) {
   // An output already released, or not of this board, is no one's concern.
   if (!p || !saida || p->saida != saida) return;
 
-  if (hora_.minutoPendenteDe(saida)) {
+  // A device that went away ends even a loop, and leaves no minute to say.
+  const bool perdida = saida->endedByDeviceLoss();
+  if (perdida && p->noAr.termino == TTermino::Fim) p->noAr.termino = TTermino::SemSaida;
+  if (hora_.minutoPendenteDe(saida) && !perdida) {
     // TocarHoraCerta clears the flag before the minute starts: that start
     // may hand over to another announcement, whose hour sets it anew.
     QList<QPair<QString, QString>> falhas;
@@ -215,7 +273,7 @@ void TTocadorBotoes::SaidaStop(QObject* sender) {
     }
     return;
   }
-  if (saida->looping()) return;
+  if (saida->looping() && !perdida) return;
   if (!p->temporizador) return;
 
   TRSpeedButton* botao = quadro_.botao(i);

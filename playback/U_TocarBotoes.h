@@ -8,6 +8,7 @@
 // both notifications of the outputs.
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 #include "playback/Exibicao.h"
@@ -17,12 +18,16 @@
 
 namespace sono::playback {
 
+class TAberturaArquivo;
+
 class TTocadorBotoes : public QObject {
   Q_OBJECT
  public:
   // The marker a time-announcement button carries instead of a file.
   static inline const QString kHoraCerta = QStringLiteral("HORA CERTA");
   static constexpr int kFadeMs = 500;
+  // Why a press is refused while the sound device is away.
+  static inline const QString kSemSaida = QStringLiteral("sem saída de áudio");
   static constexpr int kIntervaloMs = 30;
   // The last seconds of a sounding button are signalled (red gauge,
   // blinking frame) from this many seconds before its end, by default.
@@ -94,6 +99,10 @@ class TTocadorBotoes : public QObject {
   // Releases position i at once (see TPosicaoTocavel::liberar), dropping
   // the minute its output still owed.
   void LiberarPosicao(int i);
+  // The file of position i's press has answered (opened or not).
+  void ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo);
+  // After a start was tried on `saida`: on air, or the position idle again.
+  void AposInicio(int i, const QPointer<TMMWaveOut>& saida, const QString& alvo);
   void registrar(int i, const QList<QPair<QString, QString>>& falhas);
   // Position i has started to sound: its airing begins.
   void EntrarNoAr(int i, const QString& alvo);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
@@ -42,12 +43,17 @@ std::shared_ptr<DeviceMixer> AudioEngine::mixer(int deviceId, QString& error) {
     return nullptr;
   }
   hotDevice_ = deviceId;
+  askedAs_[device] = deviceId;
   auto it = mixers_.find(device);
   if (it != mixers_.end() && !it->second->streamEnded()) return it->second;
   std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error);
-  if (!opened) return nullptr;
+  if (!opened) {
+    markLost(device, deviceId);
+    return nullptr;
+  }
   std::shared_ptr<DeviceMixer> m(std::move(opened));
   mixers_[device] = m;
+  markBack(device);
   return m;
 }
 
@@ -63,7 +69,67 @@ void AudioEngine::ensureUi() {
   idle->setInterval(30000);
   QObject::connect(idle, &QTimer::timeout, ui_, [this] { closeIdleMixers(); });
   idle->start();
+  retry_ = new QTimer(ui_);
+  retry_->setInterval(1000);
+  QObject::connect(retry_, &QTimer::timeout, ui_, [this] { retryLost(); });
   qAddPostRoutine(shutDownAtExit);
+}
+
+void AudioEngine::markLost(int paDevice, int deviceId) {
+  if (lost_.count(paDevice)) return;
+  lost_[paDevice] = deviceId;
+  // Told on the UI thread (this may be the warm-up thread).
+  if (ui_) QMetaObject::invokeMethod(ui_, [this] { outputsChanged(); }, Qt::QueuedConnection);
+}
+
+void AudioEngine::markBack(int paDevice) {
+  if (lost_.erase(paDevice) == 0) return;
+  if (ui_) QMetaObject::invokeMethod(ui_, [this] { outputsChanged(); }, Qt::QueuedConnection);
+}
+
+// UI thread, from the event loop.
+void AudioEngine::outputsChanged() {
+  bool away = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    away = !lost_.empty();
+  }
+  if (away && !retry_->isActive()) retry_->start();
+  if (!away) retry_->stop();
+  // A copy: a handler may add another.
+  const auto listeners = listeners_;
+  for (const auto& [context, handler] : listeners)
+    if (context && handler) handler();
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l.first; }),
+                   listeners_.end());
+}
+
+// UI thread, every second while a device is away: opening its stream again
+// is how its return is noticed (the sound server answers at once either way).
+void AudioEngine::retryLost() {
+  std::vector<int> devices;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (const auto& [pa, id] : lost_) devices.push_back(id);
+  }
+  const int hot = hotDevice_;
+  for (int id : devices) {
+    QString error;
+    mixer(id, error);
+  }
+  hotDevice_ = hot;
+}
+
+bool AudioEngine::outputAvailable(int deviceId) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (lost_.empty()) return true;
+  auto held = host::lock();
+  return lost_.count(portAudioDevice(deviceId)) == 0;
+}
+
+void AudioEngine::onOutputChange(QObject* context, std::function<void()> handler) {
+  ensureUi();
+  listeners_.emplace_back(QPointer<QObject>(context), std::move(handler));
 }
 
 void AudioEngine::submit(const std::shared_ptr<DeviceMixer>& mixer, const std::shared_ptr<Voice>& voice) {
@@ -124,6 +190,8 @@ void AudioEngine::onWake() {
         auto it = mixers_.find(m->paDevice());
         if (it != mixers_.end() && it->second == m) mixers_.erase(it);
         collect(m->close(VoiceEnd::DeviceLost));
+        auto asked = askedAs_.find(m->paDevice());
+        if (asked != askedAs_.end()) markLost(m->paDevice(), asked->second);
       }
       idleSinceNs_.erase(m->paDevice());
     }
@@ -239,5 +307,11 @@ void warmUp(int deviceId) { AudioEngine::instance().warmUp(deviceId); }
 std::vector<OutputDevice> rescanOutputDevices() { return AudioEngine::instance().rescan(); }
 
 bool mixerFigures(int deviceId, MixerFigures& figures) { return AudioEngine::instance().figures(deviceId, figures); }
+
+bool outputAvailable(int deviceId) { return AudioEngine::instance().outputAvailable(deviceId); }
+
+void onOutputChange(QObject* context, std::function<void()> handler) {
+  AudioEngine::instance().onOutputChange(context, std::move(handler));
+}
 
 }  // namespace sono::audio

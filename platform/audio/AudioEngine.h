@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,8 @@ class AudioEngine {
   void warmUp(int deviceId);
   std::vector<OutputDevice> rescan();
   bool figures(int deviceId, MixerFigures& figures);
+  bool outputAvailable(int deviceId);
+  void onOutputChange(QObject* context, std::function<void()> handler);
   // Stops every stream (at the application's end).
   void shutDown();
 
@@ -55,6 +59,12 @@ class AudioEngine {
   void closeIdleMixers();
   std::shared_ptr<Voice> takeHeld(Voice* v);
   void startWarmer(int deviceId);
+  // Any thread, under mutex_: the device was found gone, or open again.
+  void markLost(int paDevice, int deviceId);
+  void markBack(int paDevice);
+  // UI thread: the listeners are told; the retries run while a device is away.
+  void outputsChanged();
+  void retryLost();
   void joinWarmers();
 
   std::recursive_mutex mutex_;                          // the mixers (UI and warm-up threads)
@@ -63,6 +73,9 @@ class AudioEngine {
   std::mutex warmMutex_;                                // the warm-up threads
   std::vector<std::thread> warmers_;
   int wakeFd_ = -1;
+  // Devices gone away (PortAudio device → the number asked for), under mutex_.
+  std::map<int, int> lost_;
+  std::map<int, int> askedAs_;  // PortAudio device → the number it was last asked for by
 
   // UI thread only.
   QObject* ui_ = nullptr;
@@ -74,6 +87,8 @@ class AudioEngine {
   std::unordered_map<Voice*, Held> held_;
   std::map<int, std::int64_t> idleSinceNs_;
   std::vector<std::shared_ptr<Voice>> graveyard_;
+  QTimer* retry_ = nullptr;
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners_;
 };
 
 }  // namespace sono::audio

@@ -30,6 +30,14 @@ class TMMAudioFile : public QObject {
   // A reader that is being played is silenced first.
   void setFileName(const QString& path);
   QString fileName() const { return fileName_; }
+  // What setFileName does to the file, on the calling thread (any thread):
+  // opens and checks it and decodes its first tenth of a second, so that a
+  // start reads nothing on the UI thread. Null with `error` set when it
+  // cannot be played.
+  static std::shared_ptr<sono::audio::Playhead> openFile(const QString& path, QString& error);
+  // Takes a file openFile gave (null closes); a reader being played is
+  // silenced first.
+  void adopt(const QString& path, std::shared_ptr<sono::audio::Playhead> playhead);
   bool isOpen() const { return playhead_ != nullptr; }
 
   // Position and total length in the connected output's time format

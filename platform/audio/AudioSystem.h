@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+
+class QObject;
+#include <functional>
 #include <vector>
 
 #include "platform/audio/DeviceMixer.h"
@@ -29,6 +32,15 @@ struct OutputDevice {
 // last read is given and the reading is done once everything is silent.
 // UI thread.
 std::vector<OutputDevice> rescanOutputDevices();
+
+// Whether `deviceId` can be played on: false from the moment it went away
+// (its stream ended by itself, or it could not be opened) until a stream
+// opens on it again, which is tried every second meanwhile. UI thread.
+bool outputAvailable(int deviceId);
+
+// `handler` is called on the UI thread, for as long as `context` lives,
+// each time an output goes away or comes back.
+void onOutputChange(QObject* context, std::function<void()> handler);
 
 // Figures of the mixer of `deviceId`; false when none is open.
 bool mixerFigures(int deviceId, MixerFigures& figures);

@@ -53,6 +53,7 @@ void TMMWaveOut::start() {
   if (isPlaying()) return;
   const std::int64_t pressNs = sono::audio::monotonicNs();
   abortSilently();
+  endedByDeviceLoss_ = false;
   if (!input_ || !input_->isOpen()) throw EMMError(QStringLiteral("WaveOutStart: no audio file to play"));
   const std::shared_ptr<sono::audio::Playhead> playhead = input_->playhead();
 
@@ -142,7 +143,12 @@ void TMMWaveOut::voiceRetired(unsigned generation) {
     playing_ = false;
     return;
   }
-  // The end is announced when the device has played the last frame.
+  // The end is announced when the device has played the last frame; a
+  // device that went away plays nothing more, and its end is told at once.
+  if (voice_->end() == VoiceEnd::DeviceLost) {
+    finish(generation);
+    return;
+  }
   const std::int64_t due = voice_->endDacNs();
   const std::int64_t waitNs = due > 0 ? due - sono::audio::monotonicNs() : 0;
   const int waitMs = int(std::clamp<std::int64_t>((waitNs + 999999) / 1000000, 0, 2000));
@@ -152,6 +158,7 @@ void TMMWaveOut::voiceRetired(unsigned generation) {
 void TMMWaveOut::finish(unsigned generation) {
   if (generation != generation_ || !voice_) return;
   const bool lost = voice_->end() == VoiceEnd::DeviceLost;
+  endedByDeviceLoss_ = lost;
   lastTimes_ = voice_->times();
   pastUnderruns_ += voice_->underruns();
   if (input_ && input_->playhead() && input_->playhead()->voice() == voice_) input_->playhead()->detach(!lost);

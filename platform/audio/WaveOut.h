@@ -76,6 +76,9 @@ class TMMWaveOut : public QObject {
   void close();
   bool isPlaying() const;
   bool isOpen() const { return mixer_ != nullptr; }
+  // Whether the last play ended because its device went away (told with
+  // no wait, in the OnStop it delivered).
+  bool endedByDeviceLoss() const { return endedByDeviceLoss_; }
 
   // Periods in which the mix found this output's ring empty, since it was
   // created (the feeder fell behind).
@@ -104,6 +107,7 @@ class TMMWaveOut : public QObject {
   std::shared_ptr<sono::audio::DeviceMixer> mixer_;
   std::shared_ptr<sono::audio::Voice> voice_;
   bool playing_ = false;
+  bool endedByDeviceLoss_ = false;
   unsigned generation_ = 0;
   int pastUnderruns_ = 0;
   sono::audio::VoiceTimes lastTimes_;

@@ -34,3 +34,14 @@ sono_add_test(test_log_writer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_escritorlinhas.cpp
   LIBS sono_app
   LABELS playback gui)
+# Outside faults on air: a network share that stops answering (a FUSE file
+# system of the test's own) and the sound server going away and coming
+# back (a sound server of the test's own, stopped and started again).
+sono_add_test(test_outside_faults
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_foradoar.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support
+  LABELS playback board gui
+  ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>"
+  TIMEOUT 300)
+add_dependencies(test_outside_faults Sonopaine)
