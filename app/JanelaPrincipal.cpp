@@ -15,6 +15,7 @@
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
+#include "i18n/LcTranslate.h"
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
 #include "platform/files/RegistroCsv.h"
@@ -69,6 +70,9 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   auto* semSaida = new board::TIndicadorSaida(
       [guardaTocador] { return guardaTocador ? guardaTocador->placa() : -1; }, janela->PPaiPerfil);
   if (auto* barra = qobject_cast<QBoxLayout*>(janela->PPaiPerfil->layout())) barra->insertWidget(1, semSaida);
+  // On a narrow bar the other panels give way to it, as to the late-log mark.
+  janela->barraCompacta()->adicionarVariavel(
+      semSaida, [semSaida](bool) { return semSaida->sizeHint().width(); }, [](bool) {});
   registrarFalhas(dm, *janela);
   // While the database is waited for, the board keeps taking its clicks and
   // hotkeys and nothing else starts.
@@ -105,6 +109,13 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
     return opcoes;
   });
   oferecerAtualizacao(dm, *janela, pastaPrograma);
+  // The window was translated as it was made; the marks and labels added
+  // here since are translated with it now.
+  try {
+    i18n::LcTranslateComponent(janela.get());
+  } catch (const std::exception& e) {
+    qWarning("Language of the main window: %s", e.what());
+  }
   return janela;
 }
 
