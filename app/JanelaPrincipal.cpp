@@ -18,7 +18,6 @@
 #include "i18n/LcTranslate.h"
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
-#include "platform/files/RegistroCsv.h"
 #include "playback/U_TocarBotoes.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/U_Atualizacao.h"

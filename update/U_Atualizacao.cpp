@@ -17,6 +17,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "update/Arquivos.h"
 #include "update/Autenticacao.h"
+#include "update/Etapas.h"
 #include "update/Identificacao.h"
 #include "update/Imagens.h"
 #include "update/Progresso.h"
@@ -29,7 +30,6 @@ using sono::net::PageResult;
 
 namespace {
 
-constexpr int kEtapas = 7;
 // A probe's answer is a page; nothing larger is read.
 constexpr qint64 kMaxSonda = 1 << 20;
 // The probe and every answer of the server end within this, whole.
@@ -43,13 +43,6 @@ constexpr qint64 kTaxaMinimaPacote = 32 * 1024;
 constexpr qint64 kMaxAssinatura = 4096;
 // How long a request left running by a closed window may go on.
 constexpr int kVidaPedidoAvulso = 60000;
-
-const char* const kItensEtapas[kEtapas] = {
-    "Estabelecendo a conexão",   "Verificando atualizações disponíveis",
-    "Baixando atualizações",     "Descompactando arquivos",
-    "Atualizando o Sistema",     "Atualizando banco de dados",
-    "Finalizando a atualização",
-};
 
 // The message texts an identity answer may need once the window is gone.
 struct TextosIdentificacao {
@@ -238,7 +231,7 @@ void TFrmAtualizacao::montarJanela() {
   ImageList1->setObjectName(QStringLiteral("ImageList1"));
   for (update::IconeEtapa i : {update::Pendente, update::Feita, update::Falhou, update::EmAndamento})
     ImageList1->add(update::iconeEtapa(i));
-  for (const char* item : kItensEtapas) {
+  for (const char* item : update::kTextosEtapas) {
     auto* it = new QListWidgetItem(QString::fromUtf8(item), TreeView1);
     it->setSizeHint(QSize(380, 20));
     icones_.append(update::Pendente);
@@ -340,14 +333,18 @@ void TFrmAtualizacao::relatarErro(const QString& texto) const { relatar(texto); 
 
 int TFrmAtualizacao::iconeEtapa(int etapa) const { return icones_.value(etapa, -1); }
 
-void TFrmAtualizacao::MarcarEtapa(int etapa, bool falhou) {
+void TFrmAtualizacao::MarcarEtapa(update::Etapa etapa, bool falhou) { marcarEtapas(update::indice(etapa), falhou); }
+
+void TFrmAtualizacao::ConcluirEtapas() { marcarEtapas(update::kEtapas, false); }
+
+void TFrmAtualizacao::marcarEtapas(int etapa, bool falhou) {
   auto marcar = [this](int i, int icone) {
-    if (i < 0 || i >= kEtapas) return;
+    if (i < 0 || i >= update::kEtapas) return;
     icones_[i] = icone;
     TreeView1->item(i)->setIcon(iconeLista(ImageList1->image(icone)));
   };
   if (!falhou) {
-    if (etapa <= 6) marcar(etapa, update::EmAndamento);
+    if (etapa < update::kEtapas) marcar(etapa, update::EmAndamento);
     if (etapa >= 1) marcar(etapa - 1, update::Feita);
   } else {
     LStatus->clear();
@@ -356,7 +353,7 @@ void TFrmAtualizacao::MarcarEtapa(int etapa, bool falhou) {
     LRestante->clear();
     Gauge1->setProgress(0);
     ConnectButton->setEnabled(true);
-    for (int i = qMax(0, etapa); i <= 6; ++i) marcar(i, update::Falhou);
+    for (int i = qMax(0, etapa); i < update::kEtapas; ++i) marcar(i, update::Falhou);
   }
   TreeView1->viewport()->repaint();
 }
@@ -364,7 +361,7 @@ void TFrmAtualizacao::MarcarEtapa(int etapa, bool falhou) {
 void TFrmAtualizacao::ReiniciarEtapas() {
   Falhou = true;
   IdHTTP1->disconnectFromServer();
-  for (int i = 0; i < kEtapas; ++i) {
+  for (int i = 0; i < update::kEtapas; ++i) {
     icones_[i] = update::Pendente;
     TreeView1->item(i)->setIcon(iconeLista(ImageList1->image(update::Pendente)));
   }
@@ -416,7 +413,7 @@ void TFrmAtualizacao::ConnectButtonClick() {
   Gauge1->setProgress(0);
   ReiniciarEtapas();
   ConnectButton->setEnabled(false);
-  MarcarEtapa(0, false);
+  MarcarEtapa(update::Etapa::Conexao, false);
   bool falhou = false;
   try {
     IdHTTP1->setAntiFreeze(true);
@@ -435,7 +432,7 @@ void TFrmAtualizacao::ConnectButtonClick() {
     } else {
       LStatus->setText(lblConectado->text());
       LStatus->repaint();
-      MarcarEtapa(1, false);
+      MarcarEtapa(update::Etapa::Verificacao, false);
       VerificarVersao();
     }
   } catch (const std::exception& e) {
@@ -445,7 +442,7 @@ void TFrmAtualizacao::ConnectButtonClick() {
   emExecucao_ = false;
   if (falhou) {
     Falhou = true;
-    MarcarEtapa(0, true);
+    MarcarEtapa(update::Etapa::Conexao, true);
     mensagem(lblErroNaoPossivelEfetuarAtualizacao->text());
   }
   // Told only when the server was not reached at all.
@@ -486,18 +483,18 @@ void TFrmAtualizacao::WebBrowser1NavigateComplete2(const PageResult& resposta) {
     case update::RespostaVersao::Nada:
       mensagem(lblNaoHaAtualizacoesDisponiveis->text());
       Falhou = true;
-      MarcarEtapa(1, true);
+      MarcarEtapa(update::Etapa::Verificacao, true);
       ReiniciarEtapas();
       return;
     case update::RespostaVersao::SemPermissao:
       Falhou = true;
-      MarcarEtapa(1, true);
+      MarcarEtapa(update::Etapa::Verificacao, true);
       mensagem(lblClienteSemPermissaoAtualizacoes->text());
       return;
     case update::RespostaVersao::Erro:
     case update::RespostaVersao::Invalida:
       Falhou = true;
-      MarcarEtapa(1, true);
+      MarcarEtapa(update::Etapa::Verificacao, true);
       mensagem(lblNaoPossivelBaixarArquivoAtualizacao->text());
       return;
     case update::RespostaVersao::Pacote:
@@ -521,7 +518,7 @@ void TFrmAtualizacao::baixarPacote() {
     pasta = pastaPacote();
   }
   WebBrowser1->stop();
-  MarcarEtapa(2, false);
+  MarcarEtapa(update::Etapa::Download, false);
 
   // Received into a temporary file beside the package, renamed into place
   // only when the transfer is complete: a broken download leaves nothing.
@@ -575,7 +572,7 @@ bool TFrmAtualizacao::pastaPacoteSegura(const QString& pasta) const {
 
 void TFrmAtualizacao::falharDownload(const QString& texto) {
   Falhou = true;
-  MarcarEtapa(2, true);
+  MarcarEtapa(update::Etapa::Download, true);
   mensagem(texto);
   LimparPasta(update::comSeparadorFinal(pastaPacote()));
 }
@@ -689,7 +686,7 @@ void TFrmAtualizacao::Timer1Timer() {
   // Never armed: a stalled transfer fails by the client's inactivity bound.
   Timer1->stop();
   Falhou = true;
-  MarcarEtapa(2, true);
+  MarcarEtapa(update::Etapa::Download, true);
   mensagem(lblNaoPossivelCompletarDownloadAtualizacoes->text() + QStringLiteral("\r\r") +
            lblPorFavorTenteNovamente->text());
   LimparPasta(update::comSeparadorFinal(pastaPacote()));

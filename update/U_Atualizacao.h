@@ -28,6 +28,7 @@
 #include "platform/net/PageFetcher.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/ImageList.h"
+#include "update/Etapas.h"
 
 class TDM;
 
@@ -51,7 +52,11 @@ class TFrmAtualizacao : public QDialog {
   void LerIdentificacao();
   void WebBrowser1NavigateComplete2(const sono::net::PageResult& resposta);
   void WebBrowserBuscaGUIDNavigateComplete2(const sono::net::PageResult& resposta);
-  void MarcarEtapa(int etapa, bool falhou);
+  // Marks `etapa` under way and the one before it done; failed, marks it
+  // and every later step failed.
+  void MarcarEtapa(sono::update::Etapa etapa, bool falhou);
+  // Every step done.
+  void ConcluirEtapas();
   void ReiniciarEtapas();
   // `pasta` ends in a separator.
   void LimparPasta(const QString& pasta);
@@ -150,6 +155,8 @@ class TFrmAtualizacao : public QDialog {
 
  private:
   void montarJanela();
+  // `etapa` may be one past the last step: all done.
+  void marcarEtapas(int etapa, bool falhou);
   void montarPainelIdioma();
   QLabel* rotulo(const char* nome, const QString& texto);
   // A file of the package and where it goes.

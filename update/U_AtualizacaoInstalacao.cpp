@@ -145,7 +145,7 @@ QString relativo(const QString& base, const QString& pasta) {
 void TFrmAtualizacao::InstalarAtualizacao() {
   Timer1->stop();
   if (Falhou) return;
-  MarcarEtapa(3, false);
+  MarcarEtapa(update::Etapa::Descompactacao, false);
   if (!Descompactar()) {
     if (fechando_) {
       // Closed while the archive was read: nothing was installed.
@@ -153,17 +153,17 @@ void TFrmAtualizacao::InstalarAtualizacao() {
       return;
     }
     Falhou = true;
-    MarcarEtapa(3, true);
+    MarcarEtapa(update::Etapa::Descompactacao, true);
     mensagem(lblNaoPossivelEfetuarAtualizacao->text() + QStringLiteral("\r\r") +
              lblErroDescompactarArquivoAtualizacao->text());
   } else {
     QString detalhe;
     try {
-      MarcarEtapa(4, false);
+      MarcarEtapa(update::Etapa::Sistema, false);
       SubstituirArquivos(update::comSeparadorFinal(pastaPacote()));
-      MarcarEtapa(5, false);
+      MarcarEtapa(update::Etapa::BancoDados, false);
       AtualizarBancoDados();
-      MarcarEtapa(6, false);
+      MarcarEtapa(update::Etapa::Finalizacao, false);
       LerIdentificacao();
       WebBrowser2->navigate(url(update::caminhoRelatorioInstalacao(V, G)));
     } catch (const AtualizacaoCancelada&) {
@@ -181,13 +181,13 @@ void TFrmAtualizacao::InstalarAtualizacao() {
       Falhou = true;
     }
     if (Falhou && !fechando_) {
-      MarcarEtapa(4, true);
+      MarcarEtapa(update::Etapa::Sistema, true);
       mensagem(detalhe.isEmpty() ? lblNaoPossivelEfetuarAtualizacao->text()
                                  : lblNaoPossivelEfetuarAtualizacao->text() + QStringLiteral("\r\r") + detalhe);
     }
   }
   if (!Falhou) {
-    MarcarEtapa(7, false);
+    ConcluirEtapas();
     LStatus->setText(lblConcluido->text());
     mensagem(lblAtualizacaoConcluidaSucesso->text() + QStringLiteral("\r\r") +
              lblReinicieSistemaParaAtualizacoesTenhamEfeito->text());

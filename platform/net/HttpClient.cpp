@@ -23,6 +23,10 @@ bool isHttpUrl(const QUrl& url) {
 
 }  // namespace
 
+bool isChunked(const QNetworkReply& reply) {
+  return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
 QNetworkRequest httpRequest(const QUrl& url) {
   QNetworkRequest req(url);
   req.setRawHeader("User-Agent", kUserAgent);
@@ -198,11 +202,18 @@ HttpResult HttpClient::get(const QUrl& url, QIODevice* sink, qint64 maxBytes) {
   } else if (expected > 0 && received != expected) {
     r.closedEarly = true;
     r.error = QStringLiteral("Connection closed after %1 of %2 bytes").arg(received).arg(expected);
+  } else if (received == 0 && isChunked(*reply)) {
+    // The network layer reads a chunk size that is not a number as 0, the
+    // end of the body: a chunked answer with nothing in it is that broken
+    // answer (none of the files asked for is empty), never an empty file.
+    r.malformed = true;
+    r.error = QStringLiteral("The server sent a malformed chunked answer");
   } else {
     r.ok = true;
   }
-  // A connection the server cut short is not one to go on with.
-  connected_ = r.reached && !r.closedEarly;
+  // A connection the server cut short, or that broke the protocol, is not
+  // one to go on with.
+  connected_ = r.reached && !r.closedEarly && !r.malformed;
   if (begun) {
     emit work(success ? received : 0);
     emit workEnd();

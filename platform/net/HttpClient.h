@@ -30,6 +30,9 @@ inline constexpr char kAccept[] = "text/html, */*";
 // A request with the client's fixed headers.
 QNetworkRequest httpRequest(const QUrl& url);
 
+// Whether the answer came in chunks (Transfer-Encoding: chunked).
+bool isChunked(const QNetworkReply& reply);
+
 struct HttpResult {
   bool ok = false;           // a 2xx answer, received whole
   bool reached = false;      // the server answered (any status)

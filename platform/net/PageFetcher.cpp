@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "platform/net/HttpClient.h"
 #include "platform/net/PageBody.h"
 
 namespace sono::net {
@@ -78,6 +79,10 @@ void PageFetcher::finished(QNetworkReply* reply) {
                   .arg(QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()));
   } else if (reply->error() != QNetworkReply::NoError) {
     r.error = reply->errorString();
+  } else if (body.isEmpty() && isChunked(*reply)) {
+    // A chunk size that is not a number reads as the end of the body: an
+    // empty chunked page is that broken answer, not an empty one.
+    r.error = QStringLiteral("The server sent a malformed chunked answer");
   } else {
     r.ok = true;
   }

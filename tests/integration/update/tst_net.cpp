@@ -69,6 +69,31 @@ class ServidorSemFim : public QObject {
   int intervalo_;
 };
 
+// A server that sends one fixed answer to the first request, then closes.
+class ServidorFixo : public QObject {
+ public:
+  explicit ServidorFixo(QByteArray resposta) : resposta_(std::move(resposta)) {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* c = server_.nextPendingConnection()) {
+        c->setParent(this);
+        connect(c, &QTcpSocket::readyRead, c, [this, c] {
+          c->readAll();
+          if (c->property("respondido").toBool()) return;
+          c->setProperty("respondido", true);
+          c->write(resposta_);
+          c->disconnectFromHost();
+        });
+      }
+    });
+  }
+  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort())); }
+
+ private:
+  QTcpServer server_;
+  QByteArray resposta_;
+};
+
 }  // namespace
 
 class TstNet : public QObject {
@@ -245,6 +270,43 @@ class TstNet : public QObject {
     QCOMPARE(res.tooLarge, !drip);
     QCOMPARE(res.timedOut, drip);
     if (caso == "500") QVERIFY(body.isEmpty());
+  }
+
+  // A chunked answer whose chunk size is not a number is a broken answer,
+  // never an empty successful one, for the client and for the page
+  // fetcher alike.
+  void malformedChunk_data() {
+    QTest::addColumn<QByteArray>("tamanho");
+    QTest::addColumn<bool>("pagina");
+    QTest::newRow("letters, client") << QByteArray("zz") << false;
+    QTest::newRow("letters, page") << QByteArray("zz") << true;
+    QTest::newRow("negative, client") << QByteArray("-5") << false;
+    QTest::newRow("negative, page") << QByteArray("-5") << true;
+  }
+  void malformedChunk() {
+    QFETCH(QByteArray, tamanho);
+    QFETCH(bool, pagina);
+    ServidorFixo srv("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + tamanho +
+                     "\r\nhello\r\n0\r\n\r\n");
+    if (pagina) {
+      net::PageFetcher f;
+      f.setTimeLimit(10000);
+      QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);
+      f.navigate(srv.url());
+      QVERIFY(spy.wait(20000));
+      const auto res = spy.first().first().value<net::PageResult>();
+      QVERIFY(!res.ok);
+      QVERIFY(!res.error.isEmpty());
+      return;
+    }
+    net::HttpClient c;
+    c.setTotalTimeout(10000);
+    QByteArray body;
+    const net::HttpResult res = c.get(srv.url(), &body, 1 << 20);
+    QVERIFY(!res.ok);
+    QVERIFY(res.malformed);
+    QVERIFY(!res.error.isEmpty());
+    QVERIFY(!c.connected());
   }
 
   // An answer page is read only from the host it was asked of.
