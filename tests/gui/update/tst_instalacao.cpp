@@ -402,6 +402,7 @@ class TstInstalacao : public QObject {
     QCOMPARE(e.mensagens[1], kSucesso);
     QTRY_COMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").size(), 1);
     QCOMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").first().queryValue("guid"), QByteArray(""));
+    QTRY_VERIFY(!s.requestsTo("/seguro/getguid.asp").isEmpty());
     QCOMPARE(s.requestsTo("/seguro/getguid.asp").first().queryValue("id"), QByteArray("999"));
     QTRY_COMPARE(inst.valor("CFG_GUID"), QByteArray("G-NOVO"));
   }

@@ -210,7 +210,7 @@ class TstVerificacao : public QObject {
     if (sim) {
       QTRY_VERIFY_WITH_TIMEOUT(janelaVista, 20000);
       // The run went on to the server by itself.
-      QVERIFY(s.requests().size() > 1);
+      QTRY_VERIFY(s.requests().size() > 1);
     } else {
       QTest::qWait(300);
       QVERIFY(!janelaVista);
