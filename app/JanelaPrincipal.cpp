@@ -19,7 +19,6 @@
 #include "editors/U_Botao.h"
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
-#include "platform/files/RegistroCsv.h"
 #include "playback/U_TocarBotoes.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/U_Atualizacao.h"
@@ -72,15 +71,6 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
       [guardaTocador] { return guardaTocador ? guardaTocador->placa() : -1; }, janela->PPaiPerfil);
   if (auto* barra = qobject_cast<QBoxLayout*>(janela->PPaiPerfil->layout())) barra->insertWidget(1, semSaida);
   registrarFalhas(dm, *janela);
-  // The statements an update's database script skips go to the same log.
-  auto falhas = std::make_shared<files::TRegistroCsv>(
-      QDir(pastaDosRegistros(dm)).filePath(QStringLiteral("Sonopaine-falhas.csv")),
-      QStringList{QStringLiteral("data_hora"), QStringLiteral("perfil"), QStringLiteral("botao"),
-                  QStringLiteral("arquivo"), QStringLiteral("motivo")});
-  TFrmAtualizacao::RegistroFalhasScript = [falhas](const QString& arquivo, const QString& motivo) {
-    falhas->escrever({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QString(),
-                      QString(), arquivo, motivo});
-  };
   // While the database is waited for, the board keeps taking its clicks and
   // hotkeys and nothing else starts.
   new TEntradaDuranteEspera(dm, *janela);

@@ -10,6 +10,7 @@
 #include "data/ConnectionString.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/files/RegistroCsv.h"
+#include "update/U_Atualizacao.h"
 
 namespace sono::app {
 
@@ -56,6 +57,12 @@ void registrarFalhas(TDM& dm, TFrmSonopaine& janela) {
     registro->escrever({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), perfil,
                         botao, arquivo, motivo});
   });
+  // The statements an update's database script skips go to the same log,
+  // through the same writer.
+  TFrmAtualizacao::RegistroFalhasScript = [registro](const QString& arquivo, const QString& motivo) {
+    registro->escrever({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QString(),
+                        QString(), arquivo, motivo});
+  };
 }
 
 }  // namespace sono::app
