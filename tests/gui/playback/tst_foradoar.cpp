@@ -5,6 +5,7 @@
 // hangs on every look-up; the board is heard on the server's monitor.
 
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 
 #include "PlaybackFixture.h"
 #include "app/RegistroExibicao.h"
+#include "board/ArquivosSoltos.h"
 #include "board/IndicadorSaida.h"
 #include "playback/AberturaArquivo.h"
 #include "support/audio/MonitorRecorder.h"
@@ -226,6 +228,24 @@ class TestForaDoAr : public QObject {
     // Everything else goes on meanwhile.
     clicar(e.b(2));
     QVERIFY(e.tocando(2));
+    QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+
+    // Files dropped from the hung share: the drop returns, the board goes
+    // on, and after the bound only the files that answered become buttons.
+    QSignalSpy soltos(&e.q(), &board::TQuadroBotoes::arquivosSoltos);
+    QMimeData dados;
+    dados.setUrls({QUrl::fromLocalFile(som("c660.wav")), QUrl::fromLocalFile(travado)});
+    QWidget* alvo = e.q().Sonopaine->widget();
+    QDragEnterEvent entra(QPoint(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &entra);
+    QVERIFY(entra.isAccepted());
+    QDropEvent solta(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &solta);
+    clicar(e.b(2));
+    QVERIFY(e.tocando(2));
+    QVERIFY(soltos.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(soltos.size(), 1, board::TArquivosSoltos::kLimiteMs + 2000);
+    QCOMPARE(soltos[0][0].toStringList(), QStringList{som("c660.wav")});
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
   }
 
