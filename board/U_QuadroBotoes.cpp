@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 
+#include "board/ArquivosSoltos.h"
 #include "board/BoardLayout.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/firebird/FbError.h"
@@ -107,8 +108,10 @@ bool TQuadroBotoes::tratarArraste(QObject* alvo, QEvent* e) {
   if (!m) return false;
   QStringList arquivos;
   if (m->hasUrls()) {
+    // By name alone while dragging: whether each is a file is asked off the
+    // UI thread at the drop (the file may be on a share that hangs).
     for (const QUrl& u : m->urls())
-      if (u.isLocalFile() && QFileInfo(u.toLocalFile()).isFile()) arquivos << u.toLocalFile();
+      if (u.isLocalFile() && !u.toLocalFile().isEmpty()) arquivos << u.toLocalFile();
   }
   const int para = qobject_cast<TRSpeedButton*>(alvo) ? indiceDe(alvo) : -1;
   bool ok = false;
@@ -127,9 +130,26 @@ bool TQuadroBotoes::tratarArraste(QObject* alvo, QEvent* e) {
     QMetaObject::invokeMethod(
         this, [this, de, para] { emit botaoSolto(de, para); }, Qt::QueuedConnection);
   else
-    QMetaObject::invokeMethod(
-        this, [this, arquivos] { emit arquivosSoltos(arquivos); }, Qt::QueuedConnection);
+    soltarArquivos(arquivos);
   return true;
+}
+
+void TQuadroBotoes::soltarArquivos(const QStringList& candidatos) {
+  auto* soltos = new TArquivosSoltos(candidatos, this);
+  if (soltos->esperar(TArquivosSoltos::kEsperaMs)) {
+    const QStringList arquivos = soltos->arquivos();
+    delete soltos;
+    if (!arquivos.isEmpty())
+      QMetaObject::invokeMethod(
+          this, [this, arquivos] { emit arquivosSoltos(arquivos); }, Qt::QueuedConnection);
+    return;
+  }
+  // Told from the event loop, as above.
+  connect(soltos, &TArquivosSoltos::pronto, this, [this, soltos] {
+    const QStringList arquivos = soltos->arquivos();
+    soltos->deleteLater();
+    if (!arquivos.isEmpty()) emit arquivosSoltos(arquivos);
+  });
 }
 
 void TQuadroBotoes::ajustarAoPainel() {

@@ -143,6 +143,9 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   void verificarArquivos();
   void marcarFalta(const TFaltaArquivo& f);
   bool tratarArraste(QObject* alvo, QEvent* e);
+  // Those of the dropped `candidatos` that are files become buttons
+  // (arquivosSoltos), looked at off the UI thread.
+  void soltarArquivos(const QStringList& candidatos);
 
   TDM& dm_;
   QPointer<QWidget> painel_;  // the panel may go first when its window is torn down

@@ -1,5 +1,6 @@
 #include "playback/AberturaArquivo.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/Playhead.h"
+#include "platform/text/FileLookup.h"
 
 namespace sono::playback {
 
@@ -21,6 +23,8 @@ struct TAberturaArquivo::Estado {
   bool abandonada = false;
   std::shared_ptr<audio::Playhead> playhead;
   QString motivo;
+  QString arquivo;
+  int candidato = -1;
   // Told of the answer from the event loop; cleared (under the mutex) before
   // it is destroyed.
   TAberturaArquivo* receptor = nullptr;
@@ -28,6 +32,18 @@ struct TAberturaArquivo::Estado {
 
 TAberturaArquivo::TAberturaArquivo(const QString& arquivo, QObject* parent)
     : QObject(parent), arquivo_(arquivo), estado_(std::make_shared<Estado>()) {
+  iniciar({}, {});
+}
+
+TAberturaArquivo::TAberturaArquivo(const QString& pasta, const QStringList& candidatos, QObject* parent)
+    : QObject(parent), estado_(std::make_shared<Estado>()) {
+  // Named, until the answer comes, as asked for.
+  if (!candidatos.isEmpty())
+    arquivo_ = QDir(pasta).filePath(QString(candidatos.first()).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  iniciar(pasta, candidatos);
+}
+
+void TAberturaArquivo::iniciar(const QString& pasta, const QStringList& candidatos) {
   estado_->receptor = this;
   limite_.setSingleShot(true);
   limite_.setInterval(kLimiteMs);
@@ -49,7 +65,9 @@ TAberturaArquivo::TAberturaArquivo(const QString& arquivo, QObject* parent)
   });
   limite_.start();
   try {
-    std::thread([estado = estado_, arquivo] { abrir(estado, arquivo); }).detach();
+    std::thread([estado = estado_, arquivo = arquivo_, pasta, candidatos] {
+      abrir(estado, arquivo, pasta, candidatos);
+    }).detach();
   } catch (const std::system_error& e) {
     std::lock_guard<std::mutex> lock(estado_->mutex);
     estado_->feito = true;
@@ -80,6 +98,8 @@ bool TAberturaArquivo::receber() {
   if (!estado_->feito) return false;
   playhead_ = std::move(estado_->playhead);
   motivo_ = estado_->motivo;
+  if (!estado_->arquivo.isEmpty()) arquivo_ = estado_->arquivo;
+  candidato_ = estado_->candidato;
   estado_->receptor = nullptr;
   return true;
 }
@@ -90,10 +110,16 @@ void TAberturaArquivo::terminar() {
   emit pronta();
 }
 
-void TAberturaArquivo::abrir(const std::shared_ptr<Estado>& estado, const QString& arquivo) {
+void TAberturaArquivo::abrir(const std::shared_ptr<Estado>& estado, QString arquivo, const QString& pasta,
+                             const QStringList& candidatos) {
   std::shared_ptr<audio::Playhead> playhead;
   QString motivo;
+  int candidato = -1;
   try {
+    for (int k = 0; k < candidatos.size() && candidato < 0; ++k) {
+      arquivo = text::findCaseInsensitive(pasta, candidatos[k]);
+      if (QFileInfo(arquivo).isFile()) candidato = k;
+    }
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
       motivo = QStringLiteral("arquivo não encontrado");
     else
@@ -112,6 +138,8 @@ void TAberturaArquivo::abrir(const std::shared_ptr<Estado>& estado, const QStrin
   }
   estado->playhead = std::move(playhead);
   estado->motivo = motivo;
+  estado->arquivo = arquivo;
+  estado->candidato = candidato;
   estado->feito = true;
   estado->chegou.notify_all();
   if (TAberturaArquivo* r = estado->receptor) {

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 
@@ -31,6 +32,10 @@ class TAberturaArquivo : public QObject {
 
   // Starts opening `arquivo` (a local path) at once.
   explicit TAberturaArquivo(const QString& arquivo, QObject* parent = nullptr);
+  // Opens the first of `candidatos` (names relative to `pasta`, looked up
+  // without regard to letter case) that is there; the lookup happens on the
+  // opening thread too. When none is, the last is the one that failed.
+  TAberturaArquivo(const QString& pasta, const QStringList& candidatos, QObject* parent = nullptr);
   // An opening still under way is abandoned: its answer is discarded.
   ~TAberturaArquivo() override;
 
@@ -40,7 +45,10 @@ class TAberturaArquivo : public QObject {
   // The answer is there (or the bound has passed).
   bool concluida() const { return concluida_; }
 
+  // The file opened (or tried); for candidates, as found on disk.
   QString arquivo() const { return arquivo_; }
+  // Which of the candidates was there; -1 when none was (or no answer).
+  int candidato() const { return candidato_; }
   // The opened file, ready to be adopted by a reader; null when it could
   // not be opened.
   std::shared_ptr<audio::Playhead> playhead() const { return playhead_; }
@@ -56,7 +64,9 @@ class TAberturaArquivo : public QObject {
  private:
   struct Estado;
   // Runs on the opening thread: everything that touches the file.
-  static void abrir(const std::shared_ptr<Estado>& estado, const QString& arquivo);
+  static void abrir(const std::shared_ptr<Estado>& estado, QString arquivo, const QString& pasta,
+                    const QStringList& candidatos);
+  void iniciar(const QString& pasta, const QStringList& candidatos);
   // UI thread: the answer is taken from the shared state; false when it has
   // not come yet.
   bool receber();
@@ -67,6 +77,7 @@ class TAberturaArquivo : public QObject {
   QTimer limite_;
   bool concluida_ = false;
   bool semResposta_ = false;
+  int candidato_ = -1;
   std::shared_ptr<audio::Playhead> playhead_;
   QString motivo_;
 };

@@ -1,10 +1,6 @@
 #include "playback/U_HoraCerta.h"
 
-#include <QFileInfo>
-
 #include "platform/audio/WaveOut.h"
-#include "platform/text/FileLookup.h"
-#include "playback/U_Tocar.h"
 
 namespace sono::playback {
 
@@ -33,10 +29,6 @@ void THoraCerta::setMinutoPendente(bool on) {
   if (aoMudar_) aoMudar_();
 }
 
-QString THoraCerta::caminho(const QString& relativo) const { return text::findCaseInsensitive(pasta_, relativo); }
-
-bool THoraCerta::existe(const QString& relativo) const { return QFileInfo(caminho(relativo)).isFile(); }
-
 bool THoraCerta::minutoPendenteDe(const QObject* saida) const {
   return minutoPendente_ && saida && saidaMinuto_ == saida;
 }
@@ -46,37 +38,20 @@ void THoraCerta::esquecerMinuto() {
   setMinutoPendente(false);
 }
 
-void THoraCerta::TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida, QList<QPair<QString, QString>>* falhas) {
-  auto tocar = [&](const QString& arquivo) {
-    QString motivo;
-    const bool ok = TocarArquivo(arquivo, leitor, saida, &motivo);
-    if (!ok && falhas) falhas->append({arquivo, motivo});
-    return ok;
-  };
+QStringList THoraCerta::ParteDevida() {
   if (!minutoPendente_) {
     horaPedida_ = agora();
     const TGravacoesHora g = GravacoesHora(horaPedida_);
-    for (const QString& nome : g.combinada) {
-      if (existe(nome)) {
-        tocar(caminho(nome));
-        return;
-      }
-    }
-    saidaMinuto_ = saida;
-    setMinutoPendente(true);
-    // The hour recording may end inside its own start (a file without
-    // audio), and that end speaks the minute at once.
-    const bool soou = tocar(caminho(existe(g.hora[0]) ? g.hora[0] : g.hora[1]));
-    // An hour that could not sound at all still leaves the minute to say.
-    if (!soou && minutoPendente_ && saidaMinuto_ == saida && saida && !saida->isPlaying())
-      TocarHoraCerta(leitor, saida, falhas);
-    return;
+    return g.combinada + g.hora;
   }
-  // Cleared before playing: a minute recording that ends inside its own
-  // start must not be answered with another minute part.
   esquecerMinuto();
-  const TGravacoesHora g = GravacoesHora(horaPedida_);
-  tocar(caminho(existe(g.minuto[0]) ? g.minuto[0] : g.minuto[1]));
+  return GravacoesHora(horaPedida_).minuto;
+}
+
+void THoraCerta::HoraEscolhida(TMMWaveOut* saida, int candidato) {
+  if (candidato >= 0 && candidato < GravacoesHora(horaPedida_).combinada.size()) return;
+  saidaMinuto_ = saida;
+  setMinutoPendente(true);
 }
 
 }  // namespace sono::playback

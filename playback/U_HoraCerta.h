@@ -12,7 +12,6 @@
 #include <QTime>
 #include <functional>
 
-class TMMAudioFile;
 class TMMWaveOut;
 
 namespace sono::playback {
@@ -41,12 +40,20 @@ class THoraCerta {
   void setRelogio(Relogio r) { relogio_ = std::move(r); }
   QTime agora() const { return relogio_ ? relogio_() : QTime::currentTime(); }
 
-  // Plays the part of the announcement that is due on `leitor`/`saida`:
-  // the hour part when no minute is pending, else the minute part. An hour
-  // part that cannot sound (its recording missing or empty) goes on to the
-  // minute at once. Each recording that could not sound is added to
-  // `falhas` as (file, reason).
-  void TocarHoraCerta(TMMAudioFile* leitor, TMMWaveOut* saida, QList<QPair<QString, QString>>* falhas = nullptr);
+  // The recordings to try, in order, for the part of the announcement
+  // that is due: the hour part (the combined recording, then the hour
+  // alone) when no minute is pending, else the minute part, whose pending
+  // mark is cleared here: a minute recording that ends inside its own start
+  // must not be answered with another minute part. Opening them is the
+  // caller's, off the UI thread.
+  QStringList ParteDevida();
+  // The hour part's answer: `candidato` is the index in ParteDevida's list
+  // of the recording found, -1 for none. Unless it was a combined one, the
+  // minute is now owed to `saida` (before its start: a recording without
+  // audio ends inside it, and that end speaks the minute).
+  void HoraEscolhida(TMMWaveOut* saida, int candidato);
+
+  QString pasta() const { return pasta_; }
 
   // Whether the end of `saida` is owed a minute recording. The minute
   // belongs to the output that said the hour, so the end of any other
@@ -59,9 +66,6 @@ class THoraCerta {
   bool minutoPendente() const { return minutoPendente_; }
 
  private:
-  QString caminho(const QString& relativo) const;
-  bool existe(const QString& relativo) const;
-
   void setMinutoPendente(bool on);
 
   QString pasta_;

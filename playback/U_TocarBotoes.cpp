@@ -143,12 +143,8 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   if (quadro_.loop(i) == QLatin1String("S")) saida->setLooping(true);
 
   if (horaCerta) {
-    const QPointer<TMMWaveOut> guarda(saida);
-    QList<QPair<QString, QString>> falhas;
     hora_.esquecerMinuto();
-    hora_.TocarHoraCerta(leitor, saida, &falhas);
-    registrar(i, falhas);
-    AposInicio(i, guarda, alvo);
+    AbrirParteHora(i, alvo);
     return;
   }
 
@@ -187,6 +183,67 @@ void TTocadorBotoes::ConcluirAbertura(int i, TAberturaArquivo* abertura, const Q
   QString motivo;
   if (!IniciarSaida(saida, &motivo)) registrar(i, {{alvo, motivo}});
   AposInicio(i, guarda, alvo);
+}
+
+void TTocadorBotoes::AbrirParteHora(int i, const QString& alvo) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  TRSpeedButton* botao = quadro_.botao(i);
+  if (!p || !botao) return;
+  const bool hora = !hora_.minutoPendente();
+  // The recordings are looked up and opened off the UI thread, as any
+  // button's file: the Horas folder may be on a share.
+  auto* abertura = new TAberturaArquivo(hora_.pasta(), hora_.ParteDevida(), botao);
+  p->abertura = abertura;
+  if (abertura->esperar(TAberturaArquivo::kEsperaMs)) {
+    ConcluirParteHora(i, abertura, alvo, hora);
+    return;
+  }
+  const QPointer<TAberturaArquivo> guarda(abertura);
+  connect(abertura, &TAberturaArquivo::pronta, this, [this, i, guarda, alvo, hora] {
+    if (guarda) ConcluirParteHora(i, guarda, alvo, hora);
+  });
+}
+
+void TTocadorBotoes::ConcluirParteHora(int i, TAberturaArquivo* abertura, const QString& alvo, bool hora) {
+  TPosicaoTocavel* p = quadro_.posicao(i);
+  // Cancelled meanwhile, or of a board since rebuilt.
+  if (!p || p->abertura != abertura) return;
+  p->abertura = nullptr;
+  abertura->deleteLater();
+  TMMWaveOut* saida = p->saida;
+  TMMAudioFile* leitor = p->arquivo;
+  if (!saida || !leitor) return;
+  // A folder that does not answer would not answer for the minute either:
+  // the announcement ends with its hour.
+  if (hora && !abertura->semResposta()) hora_.HoraEscolhida(saida, abertura->candidato());
+  const QPointer<TMMWaveOut> guarda(saida);
+  bool soou = false;
+  if (!abertura->playhead()) {
+    registrar(i, {{abertura->arquivo(), abertura->motivo()}});
+  } else {
+    leitor->adopt(abertura->arquivo(), abertura->playhead());
+    QString motivo;
+    soou = IniciarSaida(saida, &motivo);
+    if (!soou) registrar(i, {{abertura->arquivo(), motivo}});
+  }
+  p = quadro_.posicao(i);
+  // Gone meanwhile (the end of a recording without audio may have ended
+  // the announcement inside its start), or the next part already opening.
+  if (!guarda || !p || p->saida != saida || p->abertura) return;
+  // An hour that could not sound at all still leaves the minute to say.
+  if (!soou && hora_.minutoPendenteDe(saida) && !saida->isPlaying()) {
+    AbrirParteHora(i, alvo);
+    return;
+  }
+  if (!p->noAr.ativo) {
+    AposInicio(i, guarda, alvo);
+  } else if (!saida->isPlaying()) {
+    // No minute to say: the announcement is over all the same, and a
+    // sequence goes on from it.
+    TRSpeedButton* botao = quadro_.botao(i);
+    LiberarPosicao(i);
+    sequencia_.Continuar(botao);
+  }
 }
 
 void TTocadorBotoes::AposInicio(int i, const QPointer<TMMWaveOut>& guarda, const QString& alvo) {
@@ -258,19 +315,10 @@ void TTocadorBotoes::SaidaStop(QObject* sender) {
   const bool perdida = saida->endedByDeviceLoss();
   if (perdida && p->noAr.termino == TTermino::Fim) p->noAr.termino = TTermino::SemSaida;
   if (hora_.minutoPendenteDe(saida) && !perdida) {
-    // TocarHoraCerta clears the flag before the minute starts: that start
-    // may hand over to another announcement, whose hour sets it anew.
-    QList<QPair<QString, QString>> falhas;
-    hora_.TocarHoraCerta(p->arquivo, saida, &falhas);
-    registrar(i, falhas);
-    p = quadro_.posicao(i);
-    if (p && p->saida == saida && !saida->isPlaying()) {
-      // No minute to say: the announcement is over all the same, and a
-      // sequence goes on from it.
-      TRSpeedButton* botao = quadro_.botao(i);
-      LiberarPosicao(i);
-      sequencia_.Continuar(botao);
-    }
+    // The flag is cleared before the minute starts: that start may hand
+    // over to another announcement, whose hour sets it anew.
+    TRSpeedButton* botao = quadro_.botao(i);
+    AbrirParteHora(i, botao ? botao->hint() : kHoraCerta);
     return;
   }
   if (saida->looping() && !perdida) return;

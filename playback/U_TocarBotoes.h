@@ -101,6 +101,11 @@ class TTocadorBotoes : public QObject {
   void LiberarPosicao(int i);
   // The file of position i's press has answered (opened or not).
   void ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo);
+  // Opens the part of the time announcement due on position i.
+  void AbrirParteHora(int i, const QString& alvo);
+  // That part has answered: it sounds, or the next part is opened, or the
+  // announcement is over. `hora` for the hour part.
+  void ConcluirParteHora(int i, TAberturaArquivo* abertura, const QString& alvo, bool hora);
   // After a start was tried on `saida`: on air, or the position idle again.
   void AposInicio(int i, const QPointer<TMMWaveOut>& saida, const QString& alvo);
   void registrar(int i, const QList<QPair<QString, QString>>& falhas);

@@ -5,6 +5,7 @@
 // hangs on every look-up; the board is heard on the server's monitor.
 
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 
 #include "PlaybackFixture.h"
 #include "app/RegistroExibicao.h"
+#include "board/ArquivosSoltos.h"
 #include "board/IndicadorSaida.h"
 #include "playback/AberturaArquivo.h"
 #include "support/audio/MonitorRecorder.h"
@@ -224,6 +226,68 @@ class TestForaDoAr : public QObject {
     QCOMPARE(linhas.last(), QStringLiteral("Perfil;Na rede;%1;%2").arg(travado, playback::TAberturaArquivo::kSemResposta));
 
     // Everything else goes on meanwhile.
+    clicar(e.b(2));
+    QVERIFY(e.tocando(2));
+    QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+
+    // Files dropped from the hung share: the drop returns, the board goes
+    // on, and after the bound only the files that answered become buttons.
+    QSignalSpy soltos(&e.q(), &board::TQuadroBotoes::arquivosSoltos);
+    QMimeData dados;
+    dados.setUrls({QUrl::fromLocalFile(som("c660.wav")), QUrl::fromLocalFile(travado)});
+    QWidget* alvo = e.q().Sonopaine->widget();
+    QDragEnterEvent entra(QPoint(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &entra);
+    QVERIFY(entra.isAccepted());
+    QDropEvent solta(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &solta);
+    clicar(e.b(2));
+    QVERIFY(e.tocando(2));
+    QVERIFY(soltos.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(soltos.size(), 1, board::TArquivosSoltos::kLimiteMs + 2000);
+    QCOMPARE(soltos[0][0].toStringList(), QStringList{som("c660.wav")});
+    QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+  }
+
+  void aHungTimeFolderNeverFreezesTheBoard() {
+    if (!QFileInfo(QStringLiteral("/dev/fuse")).exists()) QSKIP("no /dev/fuse: FUSE cannot run here");
+    const QString ponto = dir_.filePath(QStringLiteral("horas-na-rede"));
+    CompartilhamentoTravado share(ponto);
+    QVERIFY2(share.pronto(), "the FUSE file system did not mount (python3-fusepy, /dev/fuse)");
+    Estudio e({botao("Fundo", som("longo440.wav")), botao("HORA CERTA", {}), botao("Vinheta", som("c660.wav"))},
+              dispositivo_);
+    const auto soltar = qScopeGuard([&share] { share.parar(); });
+    // The installation's Horas folder is the hung share.
+    QVERIFY(QFile::link(ponto, e.horas()));
+    e.hora = QTime(14, 5);
+
+    clicar(e.b(0));
+    QTRY_VERIFY(e.tocando(0));
+    // The announcement's recordings are still being looked up; the board
+    // goes on: another button sounds, Esc stops everything.
+    clicar(e.b(1));
+    QVERIFY(e.q().Posicoes[1].abrindo());
+    QVERIFY(!e.tocando(1));
+    clicar(e.b(2));
+    QVERIFY(e.tocando(2));
+    e.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.w.get()));
+    QTest::keyClick(e.w.get(), Qt::Key_Escape);
+    QVERIFY(!e.q().Posicoes[1].ativa());
+    QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+
+    // Left alone, the announcement fails after the bound, once: a folder
+    // that did not answer for the hour is not asked for the minute.
+    const int antes = falhas(e).size();
+    clicar(e.b(1));
+    QVERIFY(e.q().Posicoes[1].abrindo());
+    QTRY_VERIFY_WITH_TIMEOUT(!e.q().Posicoes[1].ativa(), playback::TAberturaArquivo::kLimiteMs + 2000);
+    QVERIFY(!e.w->MinutoPendente);
+    const QStringList linhas = falhas(e);
+    QCOMPARE(linhas.size(), antes + 1);
+    QCOMPARE(linhas.last(), QStringLiteral("Perfil;HORA CERTA;%1;%2")
+                                .arg(QDir(e.f.path()).filePath(QStringLiteral("Horas/H14M05.wav")),
+                                     playback::TAberturaArquivo::kSemResposta));
     clicar(e.b(2));
     QVERIFY(e.tocando(2));
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
