@@ -221,8 +221,8 @@ class TestForaDoAr : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(e.b(1)->cornerMark(), playback::TAberturaArquivo::kLimiteMs + 2000);
     qInfo("hung press -> failure mark: %lld ms", relogio.elapsed());
     QVERIFY(!e.q().Posicoes[1].ativa());
+    QTRY_COMPARE(falhas(e).size(), antes + 1);
     const QStringList linhas = falhas(e);
-    QCOMPARE(linhas.size(), antes + 1);
     QCOMPARE(linhas.last(), QStringLiteral("Perfil;Na rede;%1;%2").arg(travado, playback::TAberturaArquivo::kSemResposta));
 
     // Everything else goes on meanwhile.
@@ -283,8 +283,8 @@ class TestForaDoAr : public QObject {
     QVERIFY(e.q().Posicoes[1].abrindo());
     QTRY_VERIFY_WITH_TIMEOUT(!e.q().Posicoes[1].ativa(), playback::TAberturaArquivo::kLimiteMs + 2000);
     QVERIFY(!e.w->MinutoPendente);
+    QTRY_COMPARE(falhas(e).size(), antes + 1);
     const QStringList linhas = falhas(e);
-    QCOMPARE(linhas.size(), antes + 1);
     QCOMPARE(linhas.last(), QStringLiteral("Perfil;HORA CERTA;%1;%2")
                                 .arg(QDir(e.f.path()).filePath(QStringLiteral("Horas/H14M05.wav")),
                                      playback::TAberturaArquivo::kSemResposta));
@@ -297,7 +297,8 @@ class TestForaDoAr : public QObject {
     Estudio e({botao("Fundo", som("longo440.wav"), "S"), botao("Vinheta", som("c660.wav"))}, dispositivo_);
     auto* indicador = e.w->findChild<board::TIndicadorSaida*>();
     QVERIFY(indicador);
-    QVERIFY(!indicador->isVisible());
+    // The device may still be coming back from the test before.
+    QTRY_VERIFY_WITH_TIMEOUT(!indicador->isVisible(), 5000);
     clicar(e.b(0));
     QTRY_VERIFY(e.tocando(0) && e.arquivo(0)->position() >= 300);
 
@@ -306,21 +307,21 @@ class TestForaDoAr : public QObject {
     QCOMPARE(indicador->text(), QStringLiteral("Sem saída de áudio"));
     // What sounded ends, told as ended by the device's loss.
     QTRY_VERIFY_WITH_TIMEOUT(e.ocioso(), 3000);
+    // The logs are written by threads of their own: their lines arrive a moment later.
+    QTRY_COMPARE(exibicao(e).value(exibicao(e).size() - 1).value(1), QStringLiteral("fim"));
     const QList<QStringList> linhas = exibicao(e);
-    QVERIFY(!linhas.isEmpty());
-    QCOMPARE(linhas.last().value(1), QStringLiteral("fim"));
     QCOMPARE(linhas.last().value(7), QStringLiteral("sem_saida"));
 
     // Presses are refused, with their reason.
     const int antes = falhas(e).size();
     clicar(e.b(1));
     QVERIFY(e.ocioso());
-    QCOMPARE(falhas(e).size(), antes + 1);
+    QTRY_COMPARE(falhas(e).size(), antes + 1);
     QCOMPARE(falhas(e).last(), QStringLiteral("Perfil;Vinheta;%1;sem saída de áudio").arg(som("c660.wav")));
     QString saida;
     QCOMPARE(tocarRemoto(QStringLiteral("2"), saida), 4);
     QCOMPARE(saida, QStringLiteral("sem saída de áudio"));
-    QCOMPARE(falhas(e).size(), antes + 2);
+    QTRY_COMPARE(falhas(e).size(), antes + 2);
 
     // The server is back: so is the sound, by itself.
     QCOMPARE(servidorDeSom(runtime_, QStringLiteral("start")), 0);
