@@ -152,13 +152,18 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   // short wait and starts within the press.
   auto* abertura = new TAberturaArquivo(arquivo, botao);
   p->abertura = abertura;
+  AoAbrir(abertura, [this, i, alvo](TAberturaArquivo* a) { ConcluirAbertura(i, a, alvo); });
+}
+
+void TTocadorBotoes::AoAbrir(TAberturaArquivo* abertura, const std::function<void(TAberturaArquivo*)>& concluir) {
   if (abertura->esperar(TAberturaArquivo::kEsperaMs)) {
-    ConcluirAbertura(i, abertura, alvo);
+    concluir(abertura);
     return;
   }
   const QPointer<TAberturaArquivo> guarda(abertura);
-  connect(abertura, &TAberturaArquivo::pronta, this, [this, i, guarda, alvo] {
-    if (guarda) ConcluirAbertura(i, guarda, alvo);
+  // UI thread, from the event loop: the file answered, or not in time.
+  connect(abertura, &TAberturaArquivo::pronta, this, [guarda, concluir] {
+    if (guarda) concluir(guarda);
   });
 }
 
@@ -194,14 +199,7 @@ void TTocadorBotoes::AbrirParteHora(int i, const QString& alvo) {
   // button's file: the Horas folder may be on a share.
   auto* abertura = new TAberturaArquivo(hora_.pasta(), hora_.ParteDevida(), botao);
   p->abertura = abertura;
-  if (abertura->esperar(TAberturaArquivo::kEsperaMs)) {
-    ConcluirParteHora(i, abertura, alvo, hora);
-    return;
-  }
-  const QPointer<TAberturaArquivo> guarda(abertura);
-  connect(abertura, &TAberturaArquivo::pronta, this, [this, i, guarda, alvo, hora] {
-    if (guarda) ConcluirParteHora(i, guarda, alvo, hora);
-  });
+  AoAbrir(abertura, [this, i, alvo, hora](TAberturaArquivo* a) { ConcluirParteHora(i, a, alvo, hora); });
 }
 
 void TTocadorBotoes::ConcluirParteHora(int i, TAberturaArquivo* abertura, const QString& alvo, bool hora) {

@@ -100,6 +100,9 @@ class TTocadorBotoes : public QObject {
   // the minute its output still owed.
   void LiberarPosicao(int i);
   // The file of position i's press has answered (opened or not).
+  // Runs `concluir` once `abertura` has its answer: within the press when it
+  // comes in the short wait, else from the event loop.
+  void AoAbrir(TAberturaArquivo* abertura, const std::function<void(TAberturaArquivo*)>& concluir);
   void ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo);
   // Opens the part of the time announcement due on position i.
   void AbrirParteHora(int i, const QString& alvo);

@@ -4,6 +4,7 @@
 // server of its own (it stops and restarts it) and a FUSE file system that
 // hangs on every look-up; the board is heard on the server's monitor.
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -160,6 +161,8 @@ class TestForaDoAr : public QObject {
 
   void aHungShareNeverFreezesTheBoard() {
     if (!QFileInfo(QStringLiteral("/dev/fuse")).exists()) QSKIP("no /dev/fuse: FUSE cannot run here");
+    // An ordinary user may not open /dev/fuse; the root run mounts the share.
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) QSKIP("this user may not open /dev/fuse (the run as root covers it)");
     const QString ponto = dir_.filePath(QStringLiteral("compartilhamento"));
     const QString travado = QDir(ponto).filePath(QStringLiteral("vinheta.wav"));
     CompartilhamentoTravado share(ponto);
@@ -251,6 +254,8 @@ class TestForaDoAr : public QObject {
 
   void aHungTimeFolderNeverFreezesTheBoard() {
     if (!QFileInfo(QStringLiteral("/dev/fuse")).exists()) QSKIP("no /dev/fuse: FUSE cannot run here");
+    // An ordinary user may not open /dev/fuse; the root run mounts the share.
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) QSKIP("this user may not open /dev/fuse (the run as root covers it)");
     const QString ponto = dir_.filePath(QStringLiteral("horas-na-rede"));
     CompartilhamentoTravado share(ponto);
     QVERIFY2(share.pronto(), "the FUSE file system did not mount (python3-fusepy, /dev/fuse)");
