@@ -22,6 +22,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "support/update/InstalacaoTeste.h"
 #include "tools/sonopack/PackageBuilder.h"
+#include "update/PerguntasDialogos.h"
 #include "update/U_Atualizacao.h"
 
 using namespace sono;
@@ -76,7 +77,7 @@ void download(const QString& base, qint64 mb, const QString& dir) {
   QElapsedTimer t;
   t.start();
   const net::HttpResult r =
-      c.get(QUrl(base + "/adm/atualiza/DADIDEZARORUZO/grande.zip"), &out, TFrmAtualizacao::kMaxPacote);
+      c.get(QUrl(base + "/adm/atualiza/DADIDEZARORUZO/grande.zip"), &out, update::TExecucaoAtualizacao::kMaxPacote);
   out.commit();
   const double secs = t.nsecsElapsed() / 1e9;
   std::printf("download %lld MB, client alone:     %s in %.2f s = %.0f MB/s; RSS before %lld MB, peak %lld MB\n",
@@ -95,14 +96,14 @@ void downloadInWindow(const QString& base, qint64 mb) {
   Sampler s;
   QElapsedTimer t;
   qint64 downloaded = 0;
-  QObject::connect(w.IdHTTP1, &net::HttpClient::workBegin, &w, [&](qint64 n) {
+  QObject::connect(w.execucao().http(), &net::HttpClient::workBegin, &w, [&](qint64 n) {
     if (n > 1000000) t.start();
   });
-  QObject::connect(w.IdHTTP1, &net::HttpClient::work, &w, [&](qint64 n) {
+  QObject::connect(w.execucao().http(), &net::HttpClient::work, &w, [&](qint64 n) {
     if (t.isValid() && n > downloaded) downloaded = n;
   });
   double secs = 0;
-  QObject::connect(w.IdHTTP1, &net::HttpClient::workEnd, &w, [&] {
+  QObject::connect(w.execucao().http(), &net::HttpClient::workEnd, &w, [&] {
     if (t.isValid() && secs == 0) secs = t.nsecsElapsed() / 1e9;
   });
   w.ConnectButtonClick();
@@ -127,10 +128,9 @@ void install(const QString& base, qint64 mb, int files) {
   if (!pack::buildPackage(dir.filePath("pacote"), {}, dir.filePath("p.zip"), &error)) qFatal("%s", qPrintable(error));
   dialogs::ScopedResponder answers;
   TDM& dm = inst.iniciar();
-  TFrmAtualizacao w(dm, inst.path());
+  update::TExecucaoAtualizacao run(dm, inst.path(), std::make_shared<update::TPerguntasDialogos>(nullptr, QString()));
   QDir(inst.path()).mkdir("Atualizacoes");
   QFile::copy(dir.filePath("p.zip"), inst.file("Atualizacoes/atualizacao.zip"));
-  w.Resposta = QStringLiteral("p.zip");
   // The board's 30 ms timers stand for its responsiveness: the longest
   // gap between two of their ticks while the installation runs.
   QElapsedTimer desdeTique;
@@ -146,7 +146,7 @@ void install(const QString& base, qint64 mb, int files) {
   desdeTique.start();
   QElapsedTimer t;
   t.start();
-  w.InstalarAtualizacao();
+  run.instalar(QStringLiteral("p.zip"));
   const double secs = t.nsecsElapsed() / 1e9;
   tique.stop();
   const bool ok = inst.read(QStringLiteral("Pasta3/arquivo3.wav")).size() == each &&
