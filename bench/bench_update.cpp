@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "data/DM_Sonopaine.h"
@@ -36,6 +38,8 @@ qint64 memoryKb(const char* field) {
     if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
   return -1;
 }
+
+int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()); }
 
 void randomFile(const QString& path, qint64 bytes) {
   QDir().mkpath(QFileInfo(path).path());
@@ -126,6 +130,14 @@ void install(const QString& base, qint64 mb, int files) {
   }
   QString error;
   if (!pack::buildPackage(dir.filePath("pacote"), {}, dir.filePath("p.zip"), &error)) qFatal("%s", qPrintable(error));
+  // What the set-up wrote (the installation's files and the package, each
+  // tens of thousands of files) goes to the disk first: left dirty, it is
+  // flushed under the database's first requests, which then outlast their
+  // bound, and the figures would be the set-up's.
+  QElapsedTimer setUp;
+  setUp.start();
+  ::sync();
+  std::printf("install set-up flushed to the disk in %.2f s\n", setUp.nsecsElapsed() / 1e9);
   dialogs::ScopedResponder answers;
   TDM& dm = inst.iniciar();
   update::TExecucaoAtualizacao run(dm, inst.path(), std::make_shared<update::TPerguntasDialogos>(nullptr, QString()));
@@ -144,6 +156,7 @@ void install(const QString& base, qint64 mb, int files) {
   });
   tique.start(30);
   desdeTique.start();
+  const int fdsAntes = openFiles();
   QElapsedTimer t;
   t.start();
   run.instalar(QStringLiteral("p.zip"));
@@ -155,6 +168,7 @@ void install(const QString& base, qint64 mb, int files) {
               ok ? "installed" : "NOT installed", secs, qPrintable(answers.texts().join(" | ")));
   std::printf("  a 30 ms timer meanwhile: %d ticks, longest gap %lld ms\n", tiques,
               static_cast<long long>(maiorPausa));
+  std::printf("  open files before %d, after %d\n", fdsAntes, openFiles());
 }
 
 }  // namespace

@@ -74,6 +74,17 @@ void copiarNovo(const QString& origem, const QString& destino, mode_t modo) {
   }
 }
 
+// Writes out what the file system of `pasta` holds in memory. The staged
+// copies of a large package are hundreds of megabytes not yet on the disk:
+// flushed here, on the pool thread, they are not flushed later under the
+// database's requests, whose bound they would outlast.
+void descarregar(const QString& pasta) {
+  const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::syncfs(fd) != 0) qWarning("Flushing %s: %s", qUtf8Printable(pasta), strerror(errno));
+  ::close(fd);
+}
+
 // A name beside `caminho` that nothing holds.
 QString nomeLivre(const QString& caminho, const QString& sufixo) {
   for (int i = 0;; ++i) {
@@ -213,12 +224,13 @@ void TInstalacaoPacote::substituirArquivos() {
   std::vector<ArquivoPlano> plano;
   std::atomic<qint64> feito = 0;
   std::atomic<qint64> total = 1;
+  const QString pasta = pasta_;
   const QString pacote = comSeparadorFinal(pastaPacote_);
   // Runs on the pool thread: the plan, then every file staged beside its
-  // target. A failure here has changed nothing but the staged
+  // target and flushed. A failure here has changed nothing but the staged
   // copies, which go.
   const QString falha = foraDaInterface<QString>(
-      [&, pacote] {
+      [&, pasta, pacote] {
         try {
           planejar(pacote, plano);
           total.store(qMax<qint64>(1, qint64(plano.size())));
@@ -228,6 +240,7 @@ void TInstalacaoPacote::substituirArquivos() {
             copiarNovo(a.origem, a.novo, a.modo);
             ++feito;
           }
+          descarregar(pasta);
         } catch (const std::exception& e) {
           for (const ArquivoPlano& a : plano)
             if (!a.novo.isEmpty()) QFile::remove(a.novo);
@@ -301,8 +314,9 @@ void TInstalacaoPacote::substituirArquivos() {
                                              : "cannot put " + alvo.toStdString() + " in place");
   }
   foraDaInterface<bool>(
-      [apagar] {
+      [apagar, pasta] {
         for (const QString& l : apagar) QFile::remove(l);
+        descarregar(pasta);
         return true;
       },
       nullptr, nullptr);

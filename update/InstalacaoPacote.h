@@ -4,7 +4,7 @@
 // replaces, and the package's database script.
 //
 // The mirror is all or nothing: every file is first staged beside its
-// target under a temporary name, then the targets
+// target under a temporary name and flushed to the disk, then the targets
 // are swapped in by renames that are written down as they are made; a
 // failure at any file undoes every rename in reverse order, so the
 // installation is as before and the script is not run.
