@@ -8,8 +8,8 @@
 #include "board/U_QuadroBotoes.h"
 #include "board/U_Sonopaine.h"
 #include "playback/U_TocarBotoes.h"
-#include "platform/widgets/Dialogs.h"
 #include "update/AbrirAtualizacao.h"
+#include "update/PerguntasDialogos.h"
 #include "update/VerificacaoInicial.h"
 
 namespace sono::app {
@@ -26,8 +26,7 @@ bool algumBotaoSoando(TFrmSonopaine& janela) {
 }
 
 // Asks once no button sounds: a question over a jingle on air would take
-// the key the operator meant for the board. No is the default answer, so a
-// key pressed by habit starts nothing.
+// the key the operator meant for the board (No is the offer's default).
 void perguntarQuandoSilencio(TDM& dm, QPointer<TFrmSonopaine> alvo, const QString& pastaPrograma) {
   if (!alvo || alvo->Fechando) return;
   if (algumBotaoSoando(*alvo) || QApplication::activeModalWidget()) {
@@ -36,13 +35,8 @@ void perguntarQuandoSilencio(TDM& dm, QPointer<TFrmSonopaine> alvo, const QStrin
     });
     return;
   }
-  dialogs::Request pergunta;
-  pergunta.kind = dialogs::Kind::Confirmation;
-  pergunta.caption = alvo->windowTitle();
-  pergunta.text = alvo->lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora->text();
-  pergunta.buttons = dialogs::Yes | dialogs::No;
-  pergunta.defaultButton = dialogs::No;
-  if (dialogs::ask(pergunta, alvo).button != dialogs::Yes || !alvo) return;
+  update::TPerguntasDialogos perguntas(alvo, alvo->windowTitle());
+  if (!perguntas.atualizarAgora(alvo->lblHaNovaAtualizacaoDisponivelDesejaAtualizarAgora->text()) || !alvo) return;
   update::abrirJanelaAtualizacao(dm, pastaPrograma, alvo, true);
 }
 

@@ -10,7 +10,7 @@
 #include "data/ConnectionString.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/files/RegistroCsv.h"
-#include "update/U_Atualizacao.h"
+#include "update/InstalacaoPacote.h"
 
 namespace sono::app {
 
@@ -58,7 +58,7 @@ void registrarFalhas(TDM& dm, TFrmSonopaine& janela) {
                         botao, arquivo, motivo});
   });
   // The statements an update's database script skips go to the same log.
-  TFrmAtualizacao::RegistroFalhasScript = [registro](const QString& arquivo, const QString& motivo) {
+  update::TInstalacaoPacote::RegistroFalhasScript = [registro](const QString& arquivo, const QString& motivo) {
     registro->escrever(
         {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), {}, {}, arquivo, motivo});
   };

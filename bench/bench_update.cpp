@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "data/DM_Sonopaine.h"
@@ -22,6 +24,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "support/update/InstalacaoTeste.h"
 #include "tools/sonopack/PackageBuilder.h"
+#include "update/PerguntasDialogos.h"
 #include "update/U_Atualizacao.h"
 
 using namespace sono;
@@ -35,6 +38,8 @@ qint64 memoryKb(const char* field) {
     if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
   return -1;
 }
+
+int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size()); }
 
 void randomFile(const QString& path, qint64 bytes) {
   QDir().mkpath(QFileInfo(path).path());
@@ -76,7 +81,7 @@ void download(const QString& base, qint64 mb, const QString& dir) {
   QElapsedTimer t;
   t.start();
   const net::HttpResult r =
-      c.get(QUrl(base + "/adm/atualiza/DADIDEZARORUZO/grande.zip"), &out, TFrmAtualizacao::kMaxPacote);
+      c.get(QUrl(base + "/adm/atualiza/DADIDEZARORUZO/grande.zip"), &out, update::TExecucaoAtualizacao::kMaxPacote);
   out.commit();
   const double secs = t.nsecsElapsed() / 1e9;
   std::printf("download %lld MB, client alone:     %s in %.2f s = %.0f MB/s; RSS before %lld MB, peak %lld MB\n",
@@ -95,14 +100,14 @@ void downloadInWindow(const QString& base, qint64 mb) {
   Sampler s;
   QElapsedTimer t;
   qint64 downloaded = 0;
-  QObject::connect(w.IdHTTP1, &net::HttpClient::workBegin, &w, [&](qint64 n) {
+  QObject::connect(w.execucao().http(), &net::HttpClient::workBegin, &w, [&](qint64 n) {
     if (n > 1000000) t.start();
   });
-  QObject::connect(w.IdHTTP1, &net::HttpClient::work, &w, [&](qint64 n) {
+  QObject::connect(w.execucao().http(), &net::HttpClient::work, &w, [&](qint64 n) {
     if (t.isValid() && n > downloaded) downloaded = n;
   });
   double secs = 0;
-  QObject::connect(w.IdHTTP1, &net::HttpClient::workEnd, &w, [&] {
+  QObject::connect(w.execucao().http(), &net::HttpClient::workEnd, &w, [&] {
     if (t.isValid() && secs == 0) secs = t.nsecsElapsed() / 1e9;
   });
   w.ConnectButtonClick();
@@ -125,12 +130,19 @@ void install(const QString& base, qint64 mb, int files) {
   }
   QString error;
   if (!pack::buildPackage(dir.filePath("pacote"), {}, dir.filePath("p.zip"), &error)) qFatal("%s", qPrintable(error));
+  // What the set-up wrote (the installation's files and the package, each
+  // tens of thousands of files) goes to the disk first: left dirty, it is
+  // flushed under the database's first requests, which then outlast their
+  // bound, and the figures would be the set-up's.
+  QElapsedTimer setUp;
+  setUp.start();
+  ::sync();
+  std::printf("install set-up flushed to the disk in %.2f s\n", setUp.nsecsElapsed() / 1e9);
   dialogs::ScopedResponder answers;
   TDM& dm = inst.iniciar();
-  TFrmAtualizacao w(dm, inst.path());
+  update::TExecucaoAtualizacao run(dm, inst.path(), std::make_shared<update::TPerguntasDialogos>(nullptr, QString()));
   QDir(inst.path()).mkdir("Atualizacoes");
   QFile::copy(dir.filePath("p.zip"), inst.file("Atualizacoes/atualizacao.zip"));
-  w.Resposta = QStringLiteral("p.zip");
   // The board's 30 ms timers stand for its responsiveness: the longest
   // gap between two of their ticks while the installation runs.
   QElapsedTimer desdeTique;
@@ -144,9 +156,10 @@ void install(const QString& base, qint64 mb, int files) {
   });
   tique.start(30);
   desdeTique.start();
+  const int fdsAntes = openFiles();
   QElapsedTimer t;
   t.start();
-  w.InstalarAtualizacao();
+  run.instalar(QStringLiteral("p.zip"));
   const double secs = t.nsecsElapsed() / 1e9;
   tique.stop();
   const bool ok = inst.read(QStringLiteral("Pasta3/arquivo3.wav")).size() == each &&
@@ -155,6 +168,7 @@ void install(const QString& base, qint64 mb, int files) {
               ok ? "installed" : "NOT installed", secs, qPrintable(answers.texts().join(" | ")));
   std::printf("  a 30 ms timer meanwhile: %d ticks, longest gap %lld ms\n", tiques,
               static_cast<long long>(maiorPausa));
+  std::printf("  open files before %d, after %d\n", fdsAntes, openFiles());
 }
 
 }  // namespace

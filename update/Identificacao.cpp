@@ -1,20 +1,45 @@
 #include "update/Identificacao.h"
 
 #include "data/DM_Sonopaine.h"
+#include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbStatement.h"
+#include "platform/firebird/FbTransaction.h"
 #include "platform/text/CodePage.h"
 #include "update/Protocolo.h"
 
 namespace sono::update {
 
-Identificacao lerIdentificacao(TDM& dm) {
-  fb::FbStatement q(*dm.DB_Audio, *dm.Trans_Audio, "SELECT Cfg_Guid, Cfg_Versao FROM Tb_Configuracao", false);
+namespace {
+
+Identificacao lerEm(fb::FbDatabase& db, fb::FbTransaction& tra) {
+  fb::FbStatement q(db, tra, "SELECT Cfg_Guid, Cfg_Versao FROM Tb_Configuracao", false);
   q.execute();
   Identificacao id;
   if (q.rows().isEmpty()) return id;
-  const int cp = dm.DB_Audio->codePage();
+  const int cp = db.codePage();
   id.guid = text::fromAnsi(q.rows().first().value(0).toBytes(), cp);
   id.versao = text::fromAnsi(q.rows().first().value(1).toBytes(), cp);
+  return id;
+}
+
+}  // namespace
+
+Identificacao lerIdentificacao(TDM& dm) { return lerEm(*dm.DB_Audio, *dm.Trans_Audio); }
+
+Identificacao lerIdentificacaoAvulsa(TDM& dm) {
+  fb::FbDatabase db;
+  fb::FbTransaction tra;
+  db.setDatabaseName(dm.DB_Audio->databaseName());
+  db.setParams(dm.DB_Audio->params());
+  db.setSqlDialect(dm.DB_Audio->sqlDialect());
+  db.setCodePage(dm.DB_Audio->codePage());
+  db.setCallTimeout(TDM::kLimiteEsperaMs);
+  db.setKeepEventsFlowing(true);
+  db.setDefaultTransaction(&tra);
+  tra.setDefaultDatabase(&db);
+  db.open();
+  const Identificacao id = lerEm(db, tra);
+  db.close();
   return id;
 }
 

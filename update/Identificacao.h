@@ -19,6 +19,11 @@ struct Identificacao {
 // connection; the first row (none: both empty). Raises FbError.
 Identificacao lerIdentificacao(TDM& dm);
 
+// The same read on a connection of its own to the data module's database,
+// bounded as the data module's requests are, for when the main connection
+// was lost. Raises FbError.
+Identificacao lerIdentificacaoAvulsa(TDM& dm);
+
 // "UPDATE Tb_Configuracao SET Cfg_Guid = '...'" (every row), commit
 // retaining of the main transaction, then the identifier read back with
 // "SELECT Cfg_Guid FROM Tb_Configuracao". Raises FbError (an identifier

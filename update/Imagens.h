@@ -5,10 +5,9 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace sono::update {
+#include "update/Etapas.h"
 
-// Index in the step list's image list.
-enum IconeEtapa { Pendente = 0, Feita = 1, Falhou = 2, EmAndamento = 3 };
+namespace sono::update {
 
 QImage iconeEtapa(IconeEtapa icone);  // 16 x 16
 QPixmap imagemLateral(int largura, int altura);

@@ -1,100 +1,51 @@
 #pragma once
-// The update window: one update run, from the clean-up of an earlier run
-// through the connectivity probe, the version check with the update
-// server, the download of the package and its installation (extraction,
-// mirror over the installation folder with backups, database script,
-// report). A list of seven steps, a gauge and four value labels show how
-// far the run has come; the messages come from the hidden labels of
-// PanelIdioma, translated with the window.
-//
-// The HTTP transfers block their caller with the window still painting;
-// the browser-control requests answer later through the event loop, also
-// while a message box is open. Everything runs on the UI thread.
+// The update window: it draws one update run (TExecucaoAtualizacao), from
+// the clean-up of an earlier run to the installation's report. A list of
+// seven steps, a gauge and four value labels show how far the run has
+// come; its start button starts the run, Fechar ends it at any moment. The
+// run's messages are the hidden labels of PanelIdioma, translated with the
+// window, and its questions are asked in message boxes over the window.
 
-#include <QDateTime>
-#include <atomic>
-#include <functional>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QFileDevice>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
-#include "platform/firebird/FbScript.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/PageFetcher.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/ImageList.h"
-#include "update/Etapas.h"
+#include "update/ExecucaoAtualizacao.h"
+#include "update/PerguntasDialogos.h"
+#include "update/TextosAtualizacao.h"
 
 class TDM;
 
 class TFrmAtualizacao : public QDialog {
   Q_OBJECT
  public:
-  // Largest package accepted (declared or received).
-  static constexpr qint64 kMaxPacote = qint64(1) << 30;
-
   // `pastaPrograma`: the installation folder (the executable's folder).
   TFrmAtualizacao(TDM& dm, const QString& pastaPrograma, QWidget* parent = nullptr);
   ~TFrmAtualizacao() override;
 
-  // Event handlers and operations, public so the window can be driven as
-  // the toolkit and the network drive it.
+  // Event handlers, public so the window can be driven as the toolkit
+  // drives it.
   void FormCreate();
   void ConnectButtonClick();
-  void VerificarVersao();
-  // Reads the identifier and the version afresh; when the identifier is
-  // blank, asks for the CPF/CNPJ and sends the identity request.
-  void LerIdentificacao();
-  void WebBrowser1NavigateComplete2(const sono::net::PageResult& resposta);
-  void WebBrowserBuscaGUIDNavigateComplete2(const sono::net::PageResult& resposta);
-  // Marks `etapa` under way and the one before it done; failed, marks it
-  // and every later step failed.
-  void MarcarEtapa(sono::update::Etapa etapa, bool falhou);
-  // Every step done.
-  void ConcluirEtapas();
-  void ReiniciarEtapas();
-  // `pasta` ends in a separator.
-  void LimparPasta(const QString& pasta);
-  static void ListarPastas(const QString& pasta, QStringList& lista);
-  void IdHTTP1WorkBegin(qint64 tamanho);
-  void IdHTTP1Work(qint64 recebidos);
-  void IdHTTP1WorkEnd();
   void BDetalhesClick();
   void BFecharClick();
   void Timer1Timer();
 
-  // The installation of the saved package.
-  void InstalarAtualizacao();
-  bool Descompactar();
-  void SubstituirArquivos(const QString& pasta);
-  void AtualizarBancoDados();
-  void IBScriptExecuteError(const sono::fb::FbScriptError& erro, bool& ignorar);
-
+  // The run this window draws.
+  sono::update::TExecucaoAtualizacao& execucao() { return *execucao_; }
+  // The messages' texts as the window's labels hold them now.
+  sono::update::TextosAtualizacao textos() const;
   // The icon index an item of the step list shows (Imagens.h).
   int iconeEtapa(int etapa) const;
-  const QString& pastaPrograma() const { return pasta_; }
-  // The package folder with its real spelling (it may not exist yet).
-  QString pastaPacote() const;
   // True once the window has closed itself (end of an installation) or
   // was closed; a run started before showing may end that way.
   bool encerrada() const { return encerrada_; }
-
-  // The largest package this window accepts.
-  qint64 LimitePacote = kMaxPacote;
-  // Where a statement the database script skips is written (file, reason);
-  // the application points it at the station's failure log.
-  static inline std::function<void(const QString& arquivo, const QString& motivo)> RegistroFalhasScript;
-
-  // Run state.
-  bool Falhou = false;
-  QString Resposta;
-  QString G;
-  QString V;
 
   // Components by their names.
   QFrame* Panel1;
@@ -114,10 +65,6 @@ class TFrmAtualizacao : public QDialog {
   QPushButton* BDetalhes;
   QPushButton* ConnectButton;
   QPushButton* BFechar;
-  sono::net::PageFetcher* WebBrowser1;
-  sono::net::PageFetcher* WebBrowserBuscaGUID;
-  sono::net::PageFetcher* WebBrowser2;
-  sono::net::HttpClient* IdHTTP1;
   QTimer* Timer1;
   QFrame* PanelIdioma;
   QLabel* lblConectado;
@@ -155,46 +102,19 @@ class TFrmAtualizacao : public QDialog {
 
  private:
   void montarJanela();
-  // `etapa` may be one past the last step: all done.
-  void marcarEtapas(int etapa, bool falhou);
   void montarPainelIdioma();
-  QLabel* rotulo(const char* nome, const QString& texto);
-  // A file of the package and where it goes.
-  struct ArquivoPlano {
-    QString origem;
-    QString alvo;
-    QString novo;  // the staged copy beside the target
-    unsigned modo = 0644;
-  };
-  void planejar(const QString& pasta, QList<ArquivoPlano>& plano);
-  // Runs `trabalho` off the UI thread and waits with the event loop going;
-  // the gauge follows `fracao` (0 to 1, read on the UI thread) meanwhile.
-  template <class T>
-  T foraDaInterface(std::function<T()> trabalho, std::function<double()> fracao);
-  void baixarPacote();
-  bool pastaPacoteSegura(const QString& pasta) const;
-  // Marks the download failed, tells `texto` and empties the package folder.
-  void falharDownload(const QString& texto);
-  // Why a transfer or the package's file failed, in the window's language.
-  QString motivoRede(const sono::net::HttpResult& r) const;
-  QString motivoArquivo(const QFileDevice& arquivo, const QString& pasta) const;
-  // Whether the saved package may be installed; when not, the run has
-  // failed with the reason told.
-  bool autenticarPacote(const QUrl& endereco);
-  QUrl url(const QString& caminho) const;
-  void mensagem(const QString& texto) const;
-  void relatarErro(const QString& texto) const;
-  void encerrar();
-  void liberarNavegadores();
+  void ligarExecucao();
+  void mostrarEtapa(sono::update::Etapa etapa, sono::update::IconeEtapa icone);
+  void limparMostrador();
+  void mostrarTransferencia(qint64 recebidos, qint64 total);
+  void fimTransferencia();
+  void mostrarProgresso(double fracao);
+  void mostrarOcupado(bool ocupado);
 
   TDM& dm_;
-  QString pasta_;
+  std::shared_ptr<sono::update::TPerguntasDialogos> perguntas_;
+  sono::update::TExecucaoAtualizacao* execucao_;
   QList<int> icones_;
-  // Transfer in progress: expected size, rate (KB/s), start.
-  qint64 total_ = 0;
-  double taxa_ = 0;
-  QElapsedTimer inicio_;
-  bool emExecucao_ = false;
-  bool fechando_ = false;
+  bool cursorEspera_ = false;
   bool encerrada_ = false;
 };

@@ -37,3 +37,8 @@ sono_add_test(test_update_history
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_historico.cpp ${CMAKE_CURRENT_LIST_DIR}/update/UpdateTestSupport.h
   LIBS sono_update sono_updateserver
   LABELS update gui)
+
+sono_add_test(test_update_run
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/tst_execucao.cpp ${CMAKE_CURRENT_LIST_DIR}/update/UpdateTestSupport.h
+  LIBS sono_update sono_updateserver
+  LABELS update gui)

@@ -1,6 +1,7 @@
 #pragma once
-// What the update window tests share: the server's standard routes for a
-// run, packages made on the spot, and the texts the window shows.
+// What the update tests share: the server's standard routes for a run,
+// packages made on the spot, the texts a run shows, and an operator who
+// answers a run without a window.
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,8 @@
 #include "platform/zip/ZipWriter.h"
 #include "support/update/InstalacaoTeste.h"
 #include "support/update/TestUpdateServer.h"
+#include "platform/widgets/Dialogs.h"
+#include "update/ExecucaoAtualizacao.h"
 #include "update/Imagens.h"
 #include "update/U_Atualizacao.h"
 
@@ -78,6 +81,55 @@ inline void rotasDeAtualizacao(TestUpdateServer& s, const QString& pacote) {
   p.contentType = "application/zip";
   s.on(kCaminhoPacote, p);
   s.on("/adm/versao_atualiza_cliente.asp", Response::text("OK"));
+}
+
+// The operator of a run without a window: every message and question is
+// written down as the request a message box would have been, and answered
+// by `responder` (by default OK, and Cancel at a question).
+class PerguntasTeste : public update::PerguntasAtualizacao {
+ public:
+  explicit PerguntasTeste(dialogs::Responder responder = {}) : responder_(std::move(responder)) {}
+
+  QList<dialogs::Request> pedidos;
+  QStringList textos() const {
+    QStringList out;
+    for (const auto& r : pedidos) out << r.text;
+    return out;
+  }
+
+  void informar(const QString& texto) override { perguntar({dialogs::Kind::Message, {}, texto, dialogs::Ok, {}, {}}); }
+  void relatarErro(const QString& texto) override {
+    perguntar({dialogs::Kind::Error, {}, texto, dialogs::Ok, {}, {}});
+  }
+  bool tentarNovamente(const QString& texto) override {
+    dialogs::Request q{dialogs::Kind::Confirmation, {}, texto, dialogs::Retry | dialogs::Cancel, {}, {}};
+    q.defaultButton = dialogs::Cancel;
+    return perguntar(q).button == dialogs::Retry;
+  }
+  QString informarCpfCnpj(const QString& texto) override {
+    const dialogs::Answer a =
+        perguntar({dialogs::Kind::Input, QStringLiteral("Kyrel Ressonia"), texto, dialogs::Ok | dialogs::Cancel, {}, {}});
+    return a.button == dialogs::Ok ? a.value : QString();
+  }
+  bool atualizarAgora(const QString& texto) override {
+    dialogs::Request q{dialogs::Kind::Confirmation, {}, texto, dialogs::Yes | dialogs::No, {}, {}};
+    q.defaultButton = dialogs::No;
+    return perguntar(q).button == dialogs::Yes;
+  }
+
+ private:
+  dialogs::Answer perguntar(const dialogs::Request& r) {
+    pedidos << r;
+    if (responder_) return responder_(r);
+    return dialogs::Answer{r.buttons & dialogs::Ok ? dialogs::Ok : dialogs::Cancel, {}};
+  }
+  dialogs::Responder responder_;
+};
+
+inline QList<int> icones(const update::TExecucaoAtualizacao& e) {
+  QList<int> out;
+  for (int i = 0; i < update::kEtapas; ++i) out << e.icone(static_cast<update::Etapa>(i));
+  return out;
 }
 
 inline QList<int> icones(const TFrmAtualizacao& w) {

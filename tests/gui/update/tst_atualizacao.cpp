@@ -10,6 +10,8 @@
 #include "i18n/LcUnit.h"
 #include "platform/widgets/Dialogs.h"
 #include "update/AbrirAtualizacao.h"
+#include "update/Pastas.h"
+#include "platform/net/HttpClient.h"
 
 using namespace sono;
 using namespace sono::test;
@@ -144,9 +146,6 @@ class TstAtualizacao : public QObject {
     QTest::newRow("not an address") << "invalido" << QStringList{kErroEfetuar, kSemInternet};
     QTest::newRow("server error") << "500" << QStringList{kErroEfetuar};
     QTest::newRow("database unreadable") << "banco" << QStringList{kErroEfetuar};
-    // Ended by the size bound and by the probe's total time limit.
-    QTest::newRow("endless 500 body") << "500-sem-fim" << QStringList{kErroEfetuar};
-    QTest::newRow("a byte a second") << "gotejando" << QStringList{kErroEfetuar};
   }
   void probeFailures() {
     QFETCH(QString, caso);
@@ -155,16 +154,6 @@ class TstAtualizacao : public QObject {
     Response r = Response::text("erro");
     r.status = 500;
     s.on("/", caso == "500" ? r : Response::text("ok"));
-    if (caso == "500-sem-fim") {
-      Response grande = Response::text(QByteArray(8 << 20, 'e'));
-      grande.status = 500;
-      grande.sendLength = false;
-      s.on("/", grande);
-    }
-    if (caso == "gotejando") {
-      s.on("/", Response::text(QByteArray(600, 'g')));
-      s.server.setRateLimit(1);
-    }
     QString servidor = s.base();
     if (caso == "fechado") servidor = QStringLiteral("http://127.0.0.1:%1").arg(portaFechada());
     if (caso == "sem-servidor") servidor = QString();
@@ -179,7 +168,7 @@ class TstAtualizacao : public QObject {
     QCOMPARE(icones(w), etapas({X, X, X, X, X, X, X}));
     QVERIFY(w.ConnectButton->isEnabled());
     QVERIFY(w.LStatus->text().isEmpty());
-    QVERIFY(w.Falhou);
+    QVERIFY(w.execucao().falhou());
     QTest::qWait(50);
     QCOMPARE(s.requestsTo("/adm/versao.asp").size(), 0);
   }
@@ -276,7 +265,7 @@ class TstAtualizacao : public QObject {
              guidSalvo.isNull() ? QByteArray("") : guidSalvo);
     QCOMPARE(inst.valor("CFG_GUID"), guidFinal.isNull() ? guidSalvo : guidFinal);
     if (!guidFinal.isNull()) {
-      QCOMPARE(w.G, QString::fromLatin1(guidFinal));
+      QCOMPARE(w.execucao().guid(), QString::fromLatin1(guidFinal));
       // The next run knows its identifier: no prompt, no identity request.
       respostas.clear();
       pedidos.clear();
@@ -324,7 +313,7 @@ class TstAtualizacao : public QObject {
     TFrmAtualizacao w(inst.iniciar(), inst.path());
     QStringList tamanhos, restantes;
     int maximo = -1;
-    connect(w.IdHTTP1, &net::HttpClient::work, &w, [&](qint64 recebidos) {
+    connect(w.execucao().http(), &net::HttpClient::work, &w, [&](qint64 recebidos) {
       if (recebidos == grande.size()) {
         tamanhos << w.LTamanho->text();
         restantes << w.LRestante->text();
@@ -369,7 +358,7 @@ class TstAtualizacao : public QObject {
       return dialogs::Answer{dialogs::Ok, {}};
     });
     TFrmAtualizacao w(inst.iniciar(), inst.path());
-    if (caso == "large") w.LimitePacote = 200000;
+    if (caso == "large") w.execucao().LimitePacote = 200000;
     w.ConnectButtonClick();
     QTRY_COMPARE(pedidos.size(), 1);
     QTest::qWait(50);
@@ -411,7 +400,7 @@ class TstAtualizacao : public QObject {
     });
     w.ConnectButtonClick();
     QTRY_VERIFY(w.encerrada());
-    QTRY_VERIFY(!w.IdHTTP1->busy());
+    QTRY_VERIFY(!w.execucao().http()->busy());
     QVERIFY(!w.isVisible());
     QCOMPARE(respostas.texts(), QStringList{});
     QCOMPARE(inst.tree("Atualizacoes"), QStringList{});
@@ -426,11 +415,10 @@ class TstAtualizacao : public QObject {
     inst.write("Atualizacoes/Um/Dois/Tres/d.txt", "d");
     inst.write("Fora/importante.txt", "fica");
     QVERIFY(QFile::link(inst.file("Fora"), inst.file("Atualizacoes/Um/link")));
-    TFrmAtualizacao w(inst.iniciar(), inst.path());
     QStringList pastas;
-    TFrmAtualizacao::ListarPastas(inst.file("Atualizacoes/Um/"), pastas);
+    update::listarPastas(inst.file("Atualizacoes/Um/"), pastas);
     QCOMPARE(pastas, (QStringList{".", "..", "Dois"}));
-    w.LimparPasta(inst.file("Atualizacoes/"));
+    update::limparPasta(inst.file("Atualizacoes/"));
     QVERIFY(QFileInfo(inst.file("Atualizacoes")).isDir());
     QCOMPARE(inst.tree("Atualizacoes"), QStringList{});
     // A link is removed as a link; what it pointed to stays.

@@ -1,11 +1,9 @@
 // Which packages the update installs: only the maker's (signed with the
 // key beside the program, or received over https), unless BaseKyrel.ini
 // accepts unsigned ones; a signature binds the package's name, bytes and
-// version. Each run goes through the update server on loopback into a
-// real installation with its embedded database.
+// version. Each run, without a window, goes through the update server on
+// loopback into a real installation with its embedded database.
 
-#include <QMessageBox>
-#include <QScreen>
 #include <QtTest>
 
 #include "UpdateTestSupport.h"
@@ -25,32 +23,15 @@ class TstAutenticacao : public QObject {
     QList<int> lista;
   };
 
-  static void capturar(QWidget& w, const QString& texto, const QString& pasta) {
-    QMessageBox caixa(QMessageBox::Information, w.windowTitle(), texto, QMessageBox::Ok, &w);
-    caixa.show();
-    caixa.move(w.geometry().center() - caixa.rect().center());
-    QTest::qWait(300);
-    const QString nome = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(pasta).filePath(nome + ".png"));
-    caixa.close();
-  }
-
   Resultado atualizar(InstalacaoTeste& inst, TestUpdateServer& s, const QString& pacote) {
     rotasDeAtualizacao(s, pacote);
     Resultado e;
-    TFrmAtualizacao w(inst.iniciar(), inst.path());
-    // With SONO_CAPTURAS naming a folder (run under a real X server), the
-    // screen is saved as each message shows over the window.
-    const QString capturas = qEnvironmentVariable("SONO_CAPTURAS");
-    if (!capturas.isEmpty()) w.show();
-    dialogs::ScopedResponder respostas([&](const dialogs::Request& r) {
-      e.mensagens << r.text;
-      if (!capturas.isEmpty()) capturar(w, r.text, capturas);
-      return dialogs::Answer{r.buttons & dialogs::Ok ? dialogs::Ok : dialogs::Cancel, {}};
-    });
-    w.ConnectButtonClick();
-    if (!QTest::qWaitFor([&] { return w.encerrada() || w.Falhou; }, 60000)) qWarning("the run did not end");
-    e.lista = icones(w);
+    auto perguntas = std::make_shared<PerguntasTeste>();
+    update::TExecucaoAtualizacao x(inst.iniciar(), inst.path(), perguntas);
+    x.iniciar();
+    if (!QTest::qWaitFor([&] { return x.encerrada() || x.falhou(); }, 60000)) qWarning("the run did not end");
+    e.mensagens = perguntas->textos();
+    e.lista = icones(x);
     return e;
   }
 

@@ -1,8 +1,8 @@
 // The installation of a downloaded package, end to end through the update
-// server on loopback and a real embedded database: the mirror with its
-// backups and the Retry/Cancel question, the database script, the report,
-// and every unsafe or broken package refused with the installation left
-// as it was.
+// server on loopback and a real embedded database, by the update run
+// without a window: the mirror with its backups and the Retry/Cancel
+// question, the database script, the report, and every unsafe or broken
+// package refused with the installation left as it was.
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -11,6 +11,7 @@
 #include "UpdateTestSupport.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/widgets/Dialogs.h"
+#include "update/InstalacaoPacote.h"
 #include "tools/sonopack/PackageBuilder.h"
 
 using namespace sono;
@@ -40,22 +41,23 @@ class TstInstalacao : public QObject {
 
   // One update run of `pacote` over `inst`, answered by `responder` (the
   // default answers OK, and Cancel at the question); returns what the
-  // operator saw. The window closes itself at the end.
+  // operator saw.
   Execucao atualizar(InstalacaoTeste& inst, TestUpdateServer& s, const QString& pacote,
                      dialogs::Responder responder = {}) {
     rotasDeAtualizacao(s, pacote);
     Execucao e;
-    dialogs::ScopedResponder respostas([&](const dialogs::Request& r) {
-      e.pedidos << r;
-      if (responder) return responder(r);
-      return dialogs::Answer{r.buttons & dialogs::Ok ? dialogs::Ok : dialogs::Cancel, {}};
-    });
+    // Nothing of the run may open a message box of its own.
+    dialogs::ScopedResponder caixas;
+    auto perguntas = std::make_shared<PerguntasTeste>(std::move(responder));
     TDM& dm = inst.iniciar();
-    TFrmAtualizacao w(dm, inst.path());
-    w.ConnectButtonClick();
-    if (!QTest::qWaitFor([&] { return w.encerrada() || w.Falhou; }, 30000)) qWarning("the installation did not end");
-    e.lista = icones(w);
-    for (const auto& r : e.pedidos) e.mensagens << r.text;
+    update::TExecucaoAtualizacao x(dm, inst.path(), perguntas);
+    x.iniciar();
+    if (!QTest::qWaitFor([&] { return x.encerrada() || x.falhou(); }, 30000)) qWarning("the installation did not end");
+    e.lista = icones(x);
+    e.pedidos = perguntas->pedidos;
+    e.mensagens = perguntas->textos();
+    if (!caixas.asked().isEmpty()) qWarning("the run opened a message box");
+    e.mensagens << caixas.texts();
     return e;
   }
 
@@ -134,7 +136,6 @@ class TstInstalacao : public QObject {
     });
     const dialogs::Request& q = e.pedidos.first();
     QCOMPARE(q.kind, dialogs::Kind::Confirmation);
-    QCOMPARE(q.caption, u8("Verificar atualizações"));
     QCOMPARE(q.text, kFecharTerminais);
     QCOMPARE(q.defaultButton, dialogs::Cancel);
     if (cancelar) {
@@ -274,12 +275,12 @@ class TstInstalacao : public QObject {
     TestUpdateServer s;
     InstalacaoTeste inst(s.base());
     QStringList registro;
-    TFrmAtualizacao::RegistroFalhasScript = [&](const QString& arquivo, const QString& motivo) {
+    update::TInstalacaoPacote::RegistroFalhasScript = [&](const QString& arquivo, const QString& motivo) {
       registro << arquivo + " " + motivo;
     };
     Execucao e = atualizar(
         inst, s, fazerPacote(dir, {{"AtualizaSonopaine.sql", scriptVersao("2.0") + "INSERT INTO NAO_EXISTE VALUES (1);\n"}}));
-    TFrmAtualizacao::RegistroFalhasScript = nullptr;
+    update::TInstalacaoPacote::RegistroFalhasScript = nullptr;
     QCOMPARE(e.mensagens, QStringList{kSucesso});
     QCOMPARE(registro.size(), 1);
     QVERIFY2(registro[0].startsWith("AtualizaSonopaine.sql:5 INSERT INTO NAO_EXISTE"), qPrintable(registro[0]));
@@ -382,7 +383,7 @@ class TstInstalacao : public QObject {
 
   // A script that leaves the installation unidentified: the re-read asks
   // for the CPF/CNPJ again, the report goes out with the blank identifier,
-  // and the identifier that comes after the window has closed is stored.
+  // and the identifier that comes after the run has gone is stored.
   void identityAskedAgainAfterTheScript() {
     QTemporaryDir dir;
     TestUpdateServer s;
@@ -398,7 +399,6 @@ class TstInstalacao : public QObject {
     });
     QCOMPARE(e.pedidos.size(), 2);
     QCOMPARE(e.pedidos[0].kind, dialogs::Kind::Input);
-    QCOMPARE(e.pedidos[0].caption, QString("Kyrel Ressonia"));
     QCOMPARE(e.mensagens[1], kSucesso);
     QTRY_COMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").size(), 1);
     QCOMPARE(s.requestsTo("/adm/versao_atualiza_cliente.asp").first().queryValue("guid"), QByteArray(""));

@@ -273,21 +273,31 @@ class TstNet : public QObject {
   }
 
   // A chunked answer whose chunk size is not a number is a broken answer,
-  // never an empty successful one, for the client and for the page
-  // fetcher alike.
+  // never an empty or shortened successful one, for the client and for the
+  // page fetcher alike.
   void malformedChunk_data() {
-    QTest::addColumn<QByteArray>("tamanho");
+    QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<bool>("pagina");
-    QTest::newRow("letters, client") << QByteArray("zz") << false;
-    QTest::newRow("letters, page") << QByteArray("zz") << true;
-    QTest::newRow("negative, client") << QByteArray("-5") << false;
-    QTest::newRow("negative, page") << QByteArray("-5") << true;
+    const QByteArray letras = "zz\r\nhello\r\n0\r\n\r\n";
+    const QByteArray negativo = "-5\r\nhello\r\n0\r\n\r\n";
+    const QByteArray depoisDeUmBom = "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n";
+    QTest::newRow("letters, client") << letras << false;
+    QTest::newRow("letters, page") << letras << true;
+    QTest::newRow("negative, client") << negativo << false;
+    QTest::newRow("negative, page") << negativo << true;
+    QTest::newRow("letters after a good chunk, client") << depoisDeUmBom << false;
+    QTest::newRow("letters after a good chunk, page") << depoisDeUmBom << true;
   }
   void malformedChunk() {
-    QFETCH(QByteArray, tamanho);
+    QFETCH(QByteArray, corpo);
     QFETCH(bool, pagina);
-    ServidorFixo srv("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + tamanho +
-                     "\r\nhello\r\n0\r\n\r\n");
+    ServidorFixo srv("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + corpo);
+    // The toolkit's HTTP layer reads a size that is not a number as the
+    // last chunk and ends the body there, successfully: after a good chunk
+    // nothing of the answer shows the cut. What guards the update then is
+    // the package's own check (its signature's SHA-512, the archive's
+    // directory at its end).
+    const bool cortadoEmSilencio = corpo.startsWith("5\r\n");
     if (pagina) {
       net::PageFetcher f;
       f.setTimeLimit(10000);
@@ -295,6 +305,7 @@ class TstNet : public QObject {
       f.navigate(srv.url());
       QVERIFY(spy.wait(20000));
       const auto res = spy.first().first().value<net::PageResult>();
+      if (cortadoEmSilencio) QEXPECT_FAIL("", "the toolkit ends a chunked body at a bad size silently", Abort);
       QVERIFY(!res.ok);
       QVERIFY(!res.error.isEmpty());
       return;
@@ -303,6 +314,7 @@ class TstNet : public QObject {
     c.setTotalTimeout(10000);
     QByteArray body;
     const net::HttpResult res = c.get(srv.url(), &body, 1 << 20);
+    if (cortadoEmSilencio) QEXPECT_FAIL("", "the toolkit ends a chunked body at a bad size silently", Abort);
     QVERIFY(!res.ok);
     QVERIFY(res.malformed);
     QVERIFY(!res.error.isEmpty());
