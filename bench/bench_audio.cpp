@@ -9,13 +9,19 @@
 //     60-minute MP3, idle and with 60 voices sounding;
 //  3. first press after start-up (with the warm-up, and without) beside
 //     later presses — each in a fresh process;
-//  4. press → heard side by side with paplay and aplay of the same file,
-//     from one recording;
+//  4. press → heard side by side with paplay of the same file on the same
+//     sink, 20 times, each pair in one recording (and the same while another
+//     voice of ours sounds, and beside aplay);
 //  5. CPU of the whole process and underruns with 64, 128 and 256 looping
 //     MP3 voices at another rate than the device's, with the other core
-//     busy, and how many of 256 distinct tones one recording holds.
-//   bench_audio [--only fade|first|startup|heard|load]
+//     busy, and how many of 256 distinct tones one recording holds;
+//  6. idle: CPU of this process and of the sound server over 20 s with
+//     nothing sounding, whether our stream is still in the sound server,
+//     and the first press after 35 s of silence heard beside paplay;
+//  7. the first press of a fresh process, over 50 restarts.
+//   bench_audio [--only fade|first|startup|heard|load|idle|restarts] [--restarts N]
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -184,13 +190,106 @@ void startup(const QString& self, const QString& file) {
   }
 }
 
-// 4. Press → heard beside paplay and aplay: in one recording, our press, then
-// paplay, then aplay, each 600 ms after the last; the differences of heard
-// minus started between them are what an operator would notice.
-void heardBeside(const QString& file) {
-  std::printf("\n4. Start -> heard beside paplay and aplay (same file, same sink, one recording)\n");
-  std::vector<double> vsPaplay, vsAplay;
-  for (int n = 0; n < 8; ++n) {
+// Onsets in a recording: the first sample above `level` after at least
+// 100 ms below it, in ms from the recording's start.
+std::vector<double> onsetsMs(const std::vector<std::int16_t>& s, int level) {
+  std::vector<double> onsets;
+  const int rate = MonitorRecorder::kRate;
+  size_t quiet = size_t(rate);  // samples since the last loud one
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::abs(int(s[i])) > level) {
+      if (quiet > size_t(rate / 10)) onsets.push_back(double(i) * 1000.0 / rate);
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return onsets;
+}
+
+// One recording holding our press and a paplay of the same file, 600 ms
+// apart (paplay first when asked). The start of each is taken on this
+// process's clock just before the call (for paplay: before it is spawned,
+// so its own start-up counts against it, as an operator's launcher would);
+// each is heard at its onset in the recording. The recording's own start is
+// unknown but common to both, so (heard − started) of ours minus that of
+// paplay is exact up to the sink's clock. Also gives what the engine itself
+// expects: press → first frame due at the device's output.
+struct HeardPair {
+  bool ok = false;
+  double oursMinusPaplay = 0;
+  double engineDueMs = 0;
+};
+
+HeardPair heardPair(const QString& file, bool paplayFirst) {
+  HeardPair r;
+  MonitorRecorder rec(kDefaultSink);
+  if (!rec.start()) return r;
+  QElapsedTimer clock;
+  clock.start();
+  double tOurs = 0, tPaplay = 0;
+  auto ours = std::make_unique<Player>(defaultDevice());
+  auto runOurs = [&] {
+    tOurs = double(clock.nsecsElapsed()) / 1e6;
+    ours->play(file);
+    QTest::qWait(600);
+  };
+  auto runPaplay = [&] {
+    QProcess paplay;
+    tPaplay = double(clock.nsecsElapsed()) / 1e6;
+    paplay.start(QStringLiteral("paplay"), {QStringLiteral("--device=%1").arg(kDefaultSink), file});
+    paplay.waitForFinished(5000);
+    QTest::qWait(400);
+  };
+  if (paplayFirst) {
+    runPaplay();
+    runOurs();
+  } else {
+    runOurs();
+    runPaplay();
+  }
+  QTest::qWait(100);
+  const sono::audio::VoiceTimes times = ours->output->startTimes();
+  const std::vector<double> on = onsetsMs(rec.stop(), 1600);
+  if (on.size() != 2) return r;
+  const double heardOurs = paplayFirst ? on[1] : on[0], heardPaplay = paplayFirst ? on[0] : on[1];
+  r.oursMinusPaplay = (heardOurs - tOurs) - (heardPaplay - tPaplay);
+  r.engineDueMs = times.firstDacNs > 0 ? double(times.firstDacNs - times.pressNs) / 1e6 : -1;
+  r.ok = true;
+  return r;
+}
+
+void printHeard(const char* label, const std::vector<HeardPair>& pairs) {
+  std::vector<double> diff, due;
+  for (const HeardPair& p : pairs)
+    if (p.ok) {
+      diff.push_back(p.oursMinusPaplay);
+      due.push_back(p.engineDueMs);
+    }
+  std::printf("   %-34s ours minus paplay: median %+5.1f ms, worst %+5.1f (best %+5.1f; %zu pairs) | engine's own "
+              "press->due at the device %4.1f ms\n",
+              label, median(diff), percentile(diff, 1), percentile(diff, 0), diff.size(), median(due));
+}
+
+// 4. Press → heard beside paplay: 20 pairs, the order alternating; then 20
+// with a quiet voice of ours already sounding (the stream running); then
+// aplay once more for the record.
+void heardBeside(const QString& file, const QString& hum) {
+  std::printf("\n4. Press -> heard beside paplay (same file, same sink; each pair in one recording)\n");
+  std::vector<HeardPair> pairs;
+  for (int n = 0; n < 20; ++n) pairs.push_back(heardPair(file, n % 2 == 1));
+  printHeard("nothing else sounding:", pairs);
+  {
+    Player background(defaultDevice());
+    background.output->setLooping(true);
+    background.play(hum);
+    QTest::qWait(200);
+    pairs.clear();
+    for (int n = 0; n < 20; ++n) pairs.push_back(heardPair(file, n % 2 == 1));
+    printHeard("another voice of ours sounding:", pairs);
+  }
+  std::vector<double> vsAplay;
+  for (int n = 0; n < 6; ++n) {
     MonitorRecorder rec(kDefaultSink);
     if (!rec.start()) return;
     QElapsedTimer clock;
@@ -199,42 +298,118 @@ void heardBeside(const QString& file) {
     const double tOurs = double(clock.nsecsElapsed()) / 1e6;
     p.play(file);
     QTest::qWait(600);
-    const double tPaplay = double(clock.nsecsElapsed()) / 1e6;
-    QProcess paplay;
-    paplay.start(QStringLiteral("paplay"), {QStringLiteral("--device=%1").arg(kDefaultSink), file});
-    paplay.waitForFinished(5000);
-    QTest::qWait(400);
     const double tAplay = double(clock.nsecsElapsed()) / 1e6;
     QProcess aplay;
     aplay.start(QStringLiteral("aplay"), {QStringLiteral("-q"), QStringLiteral("-D"), QString(kDefaultSink), file});
     aplay.waitForFinished(5000);
     QTest::qWait(300);
-    const std::vector<std::int16_t> s = rec.stop();
-    // Onsets: the first sample above a tenth of the tone after each gap.
-    std::vector<double> onsets;
-    const int rate = MonitorRecorder::kRate;
-    size_t quiet = size_t(rate);  // samples since the last loud one
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (std::abs(int(s[i])) > 1600) {
-        if (quiet > size_t(rate / 10)) onsets.push_back(double(i) * 1000.0 / rate);
-        quiet = 0;
-      } else {
-        ++quiet;
-      }
-    }
-    if (onsets.size() != 3) continue;
-    // heard − started, relative between the three starters.
-    vsPaplay.push_back((onsets[0] - tOurs) - (onsets[1] - tPaplay));
-    vsAplay.push_back((onsets[0] - tOurs) - (onsets[2] - tAplay));
+    const std::vector<double> on = onsetsMs(rec.stop(), 1600);
+    if (on.size() == 2) vsAplay.push_back((on[0] - tOurs) - (on[1] - tAplay));
   }
-  std::printf("   press->heard minus paplay start->heard: median %+.1f ms (min %+.1f, max %+.1f; %zu runs)\n",
-              median(vsPaplay), percentile(vsPaplay, 0), percentile(vsPaplay, 1), vsPaplay.size());
-  std::printf("   press->heard minus aplay  start->heard: median %+.1f ms (min %+.1f, max %+.1f)\n", median(vsAplay),
-              percentile(vsAplay, 0), percentile(vsAplay, 1));
+  std::printf("   %-34s ours minus aplay:  median %+5.1f ms (%zu pairs)\n", "nothing else sounding:",
+              median(vsAplay), vsAplay.size());
   sono::audio::MixerFigures fig;
   sono::audio::mixerFigures(defaultDevice(), fig);
   std::printf("   (the mixer: %d Hz, period %d frames, output latency %.1f ms as the device reports it)\n",
               fig.sampleRate, fig.periodFrames, fig.outputLatency * 1000);
+}
+
+// CPU seconds (user + system) of a process so far, from /proc/<pid>/stat.
+double procCpuSeconds(pid_t pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = f.readAll();
+  // Fields after the command name (which may hold spaces) in parentheses.
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  // utime and stime are fields 14 and 15 of the line, 12 and 13 here.
+  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+pid_t soundServerPid() {
+  QFile f(qEnvironmentVariable("SONO_TEST_RUNTIME") + QStringLiteral("/pulse/pulseaudio.pid"));
+  return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
+}
+
+// What the sound server holds of this process: "none", or its streams'
+// states ("running", "corked").
+QString ourSinkInputs() {
+  QProcess pactl;
+  pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+  pactl.waitForFinished(5000);
+  const QString out = QString::fromUtf8(pactl.readAllStandardOutput());
+  QStringList found;
+  const QString mine = QStringLiteral("application.process.id = \"%1\"").arg(getpid());
+  for (const QString& block : out.split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts)) {
+    if (!block.contains(mine)) continue;
+    found << (block.contains(QStringLiteral("Corked: yes")) ? QStringLiteral("corked") : QStringLiteral("running"));
+  }
+  return found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", "));
+}
+
+// 6. Idle: after a press has ended, nothing sounds.
+void idle(const QString& beep) {
+  std::printf("\n6. Idle (nothing sounding after one press)\n");
+  {
+    Player p(defaultDevice());
+    p.play(beep);
+    (void)QTest::qWaitFor([&] { return p.stops > 0; }, 5000);
+  }
+  QTest::qWait(500);
+  const pid_t server = soundServerPid();
+  const double self0 = procCpuSeconds(getpid()), server0 = server ? procCpuSeconds(server) : -1;
+  QElapsedTimer t;
+  t.start();
+  QTest::qWait(20000);
+  const double wall = double(t.elapsed()) / 1000;
+  const double self = procCpuSeconds(getpid()) - self0, srv = server ? procCpuSeconds(server) - server0 : -1;
+  std::printf("   over 20 s: this process %.2f %% of a core, the sound server %.2f %% (it also serves the test's\n"
+              "   own keep-alive streams); our streams in the sound server now: %s\n",
+              100 * self / wall, server ? 100 * srv / wall : -1.0, qPrintable(ourSinkInputs()));
+  QTest::qWait(15000);
+  std::printf("   after 35 s: our streams in the sound server: %s\n", qPrintable(ourSinkInputs()));
+  std::vector<HeardPair> first{heardPair(beep, false)};
+  printHeard("first press after 35 s of silence:", first);
+  std::vector<HeardPair> next;
+  for (int n = 0; n < 4; ++n) next.push_back(heardPair(beep, n % 2 == 1));
+  printHeard("the presses after it:", next);
+}
+
+// 7. One press in a fresh process, as the board makes it: the warm-up at
+// start-up, the window showing, then the press.
+int firstPressChild(const QString& file) {
+  sono::audio::warmUp(defaultDevice());
+  QTest::qWait(1500);
+  Player p(defaultDevice());
+  const std::int64_t t0 = sono::audio::monotonicNs();
+  if (!p.play(file)) return 1;
+  const double call = double(sono::audio::monotonicNs() - t0) / 1e6;
+  (void)QTest::qWaitFor([&] { return p.output->startTimes().firstDacNs != 0; }, 3000);
+  const sono::audio::VoiceTimes times = p.output->startTimes();
+  std::printf("%.2f %.2f %.2f\n", call, double(times.firstMixNs - times.pressNs) / 1e6,
+              double(times.firstDacNs - times.pressNs) / 1e6);
+  return 0;
+}
+
+void restarts(const QString& self, const QString& file, int count) {
+  std::printf("\n7. First press of a fresh process (warm-up, 1.5 s, press), %d restarts\n", count);
+  std::vector<double> call, mix, due;
+  for (int n = 0; n < count; ++n) {
+    QProcess child;
+    child.start(self, {QStringLiteral("--first-child"), file});
+    child.waitForFinished(30000);
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 3) continue;
+    call.push_back(f[0].toDouble());
+    mix.push_back(f[1].toDouble());
+    due.push_back(f[2].toDouble());
+  }
+  const auto over = std::count_if(due.begin(), due.end(), [](double v) { return v > 20; });
+  std::printf("   press call      median %6.2f ms, worst %6.2f\n", median(call), percentile(call, 1));
+  std::printf("   press->in mix   median %6.2f ms, worst %6.2f\n", median(mix), percentile(mix, 1));
+  std::printf("   press->due at the device output (the engine's figure): median %6.2f ms, worst %6.2f; "
+              "%lld of %zu over 20 ms\n",
+              median(due), percentile(due, 1), (long long)over, due.size());
 }
 
 // 5. Many voices at once, with the other core kept busy.
@@ -284,9 +459,16 @@ void load(const QTemporaryDir& dir) {
     if (record) {
       const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
       const int first = a.firstSoundMs(0.0005);
-      int heard = 0;
-      for (int k = 0; k < count; ++k) heard += a.toneLevel(200 + 15 * k, first + 1500, first + 2500) > 0.001;
-      std::printf("   %d of %d distinct tones in one second of the recording\n", heard, count);
+      int heard = 0, steady = 0;
+      for (int k = 0; k < count; ++k) {
+        heard += a.toneLevel(200 + 15 * k, first + 1500, first + 2500) > 0.001;
+        steady += a.steadyLevel(200 + 15 * k, first + 1500, first + 4500) > 0.001;
+      }
+      std::printf("   %d of %d distinct tones in one second of the recording (one phase-coherent sum over the second)\n",
+                  heard, count);
+      std::printf("   %d of %d as the median of 200 ms blocks over 3 s (a loop's seam or a server slip spoils one "
+                  "block, not the whole)\n",
+                  steady, count);
     }
     (void)playing;
   }
@@ -306,15 +488,20 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.value(1) == QLatin1String("--startup-child"))
     return startupChild(args.value(2), args.value(3) == QLatin1String("warm"));
-  const QString only = args.value(1) == QLatin1String("--only") ? args.value(2) : QString();
+  if (args.value(1) == QLatin1String("--first-child")) return firstPressChild(args.value(2));
+  const int onlyAt = int(args.indexOf(QStringLiteral("--only")));
+  const QString only = onlyAt > 0 ? args.value(onlyAt + 1) : QString();
+  const int restartsAt = int(args.indexOf(QStringLiteral("--restarts")));
+  const int restartCount = restartsAt > 0 ? args.value(restartsAt + 1).toInt() : 50;
   auto want = [&](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
 
   QTemporaryDir dir;
   const QString wav3 = dir.filePath("3s.wav"), mp33 = dir.filePath("3s.mp3"), tone = dir.filePath("4s.wav");
-  const QString beep = dir.filePath("beep.wav");
+  const QString beep = dir.filePath("beep.wav"), hum = dir.filePath("hum.wav");
   const QString minute = dir.filePath("minute.mp3"), hour = dir.filePath("60min.mp3");
   if (!writeTone(wav3, ToneKind::Wav, 440, 3) || !writeTone(mp33, ToneKind::Mp3Cbr, 440, 3) ||
       !writeTone(tone, ToneKind::Wav, 440, 4) || !writeTone(beep, ToneKind::Wav, 1000, 0.2, 0.5) ||
+      !writeTone(hum, ToneKind::Wav, 300, 2, 0.02) ||
       !writeTone(minute, ToneKind::Mp3Cbr, 440, 60) || !stripXingFrame(minute) || !writeLongMp3(hour, minute, 60)) {
     std::fprintf(stderr, "cannot write the test files\n");
     return 1;
@@ -343,7 +530,9 @@ int main(int argc, char** argv) {
     firstFrames("60 min MP3, 60 voices sounding", hour, 200);
   }
   if (want("startup")) startup(app.applicationFilePath(), wav3);
-  if (want("heard")) heardBeside(beep);
+  if (want("heard")) heardBeside(beep, hum);
   if (want("load")) load(dir);
+  if (want("idle")) idle(beep);
+  if (want("restarts")) restarts(app.applicationFilePath(), wav3, restartCount);
   return 0;
 }

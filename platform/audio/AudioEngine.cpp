@@ -21,6 +21,11 @@ namespace {
 // A mixer of a device no longer in use, without voices, is closed after
 // this long (it would otherwise hold a device another program may want).
 constexpr std::int64_t kIdleCloseNs = 10LL * 60 * 1000000000;
+// The mixer of the device in use is closed after this long without voices:
+// its stream has stopped long before, but the sound server still keeps it.
+constexpr std::int64_t kQuietCloseNs = 30LL * 1000000000;
+// How often idle mixers are looked for.
+constexpr int kIdleCheckMs = 5000;
 
 void shutDownAtExit() { AudioEngine::instance().shutDown(); }
 
@@ -66,7 +71,7 @@ void AudioEngine::ensureUi() {
   sweeper_->setInterval(10);
   QObject::connect(sweeper_, &QTimer::timeout, ui_, [this] { sweepGraveyard(); });
   auto* idle = new QTimer(ui_);
-  idle->setInterval(30000);
+  idle->setInterval(kIdleCheckMs);
   QObject::connect(idle, &QTimer::timeout, ui_, [this] { closeIdleMixers(); });
   idle->start();
   retry_ = new QTimer(ui_);
@@ -136,13 +141,14 @@ void AudioEngine::submit(const std::shared_ptr<DeviceMixer>& mixer, const std::s
   ensureUi();
   held_[voice.get()] = {voice, mixer->paDevice()};
   idleSinceNs_.erase(mixer->paDevice());
-  // The callback thread exists by now; its priority is raised from here,
-  // off the callback, where a round trip to rtkit may be waited for.
+  mixer->submit(voice.get());
+  // The callback thread of this start exists by now (it mixed the first
+  // buffer); its priority is raised from here, off the callback, where a
+  // round trip to rtkit may be waited for.
   const pid_t tid = mixer->callbackThread();
   if (tid != 0 && mixer->claimCallbackRaise()) {
     std::thread([tid] { raiseThreadPriority(tid, kCallbackPriority); }).detach();
   }
-  mixer->submit(voice.get());
 }
 
 void AudioEngine::discard(const std::shared_ptr<Voice>& voice) {
@@ -231,9 +237,18 @@ void AudioEngine::closeIdleMixers() {
   auto held = host::lock();
   const int hot = hotDevice_ >= -1 ? portAudioDevice(hotDevice_) : paNoDevice;
   const std::int64_t now = monotonicNs();
+  // A mixer that never had a voice (opened by the warm-up) is idle from now.
+  for (const auto& [device, m] : mixers_) {
+    bool used = idleSinceNs_.count(device) > 0;
+    for (const auto& [v, h] : held_) used |= h.paDevice == device;
+    if (!used) idleSinceNs_[device] = now;
+  }
   for (auto it = mixers_.begin(); it != mixers_.end();) {
     auto idle = idleSinceNs_.find(it->first);
-    if (it->first != hot && idle != idleSinceNs_.end() && now - idle->second > kIdleCloseNs) {
+    const std::int64_t after = it->first == hot ? kQuietCloseNs : kIdleCloseNs;
+    // Nothing is held for a mixer idle since then: nothing the callback
+    // could touch is left, and its stream has ended by itself.
+    if (idle != idleSinceNs_.end() && now - idle->second >= after && !it->second->running()) {
       it->second->close(VoiceEnd::Stopped);
       idleSinceNs_.erase(idle);
       it = mixers_.erase(it);

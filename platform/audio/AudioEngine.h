@@ -20,10 +20,11 @@ class QTimer;
 namespace sono::audio {
 
 // The mixers of the devices in use and the voices they hold. Mixers are
-// opened on first use (a press, or the warm-up) and kept while their device
-// is the one in use; a mixer left without voices on another device is
-// closed after a while, and one whose device went away is closed at once,
-// its voices ended as at an end of play.
+// opened on first use (a press, or the warm-up); a mixer left without voices
+// is closed after half a minute on the device in use (its stream stopped by
+// itself long before; closing it leaves nothing of ours in the sound
+// server), after ten minutes on another device, and at once when its device
+// went away, its voices ended as at an end of play.
 //
 // The engine owns every voice the callback may touch: a voice handed to a
 // mixer is held here until the callback has let go of it (it comes back

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "platform/audio/PortAudioHost.h"
 
 namespace sono::audio {
 
@@ -14,11 +17,14 @@ namespace {
 // Frames the callback mixes at a time: the step in which fades, stops and
 // new voices are heard (2.7–2.9 ms at 48 and 44.1 kHz).
 constexpr unsigned long kPeriodFrames = 128;
-// The device's own buffer: what a press waits behind (the stream is kept
-// open, so it is always full), and the margin against scheduling hiccups.
-// 5 ms was measured to underflow once with 256 voices and the other core
-// busy; a click on air weighs more than 3 ms of latency.
-constexpr double kMinLatency = 0.008;
+// The device's own buffer: what a press waits behind while other voices
+// sound (the running stream keeps it full), and the margin against
+// scheduling hiccups. A press into a stopped stream does not wait behind it
+// (its voice is in the first buffer), but a stream just started is the most
+// fragile: at 8 ms a loaded machine made the sound server run dry within
+// the first buffers of a start, cutting the start of the press; a click on
+// air weighs more than a few milliseconds of latency.
+constexpr double kMinLatency = 0.012;
 
 PaStream* pa(void* s) { return static_cast<PaStream*>(s); }
 
@@ -51,7 +57,10 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   params.sampleFormat = paFloat32;
   params.suggestedLatency = std::max(info->defaultLowOutputLatency, kMinLatency);
   PaStream* stream = nullptr;
-  PaError err = Pa_OpenStream(&stream, nullptr, &params, m->format_.sampleRate, kPeriodFrames, paClipOff | paDitherOff,
+  // The first buffer of each start is mixed by the callback (not silence),
+  // so the voice that starts the stream is in it.
+  PaError err = Pa_OpenStream(&stream, nullptr, &params, m->format_.sampleRate, kPeriodFrames,
+                              paClipOff | paDitherOff | paPrimeOutputBuffersUsingStreamCallback,
                               &DeviceMixer::callback, m.get());
   if (err != paNoError) {
     error = QString::fromUtf8(Pa_GetErrorText(err));
@@ -62,14 +71,35 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
   if (host && host->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
   if (const PaStreamInfo* si = Pa_GetStreamInfo(stream)) m->latency_ = si->outputLatency;
-  err = Pa_StartStream(stream);
-  if (err != paNoError) {
-    error = QString::fromUtf8(Pa_GetErrorText(err));
-    Pa_CloseStream(stream);
-    m->stream_ = nullptr;
-    return nullptr;
-  }
+  // Silence enough to fill the device buffer, and a period more: when the
+  // stream ends after that, nothing it still held could be heard.
+  const double bufferFrames = std::max(m->latency_, kMinLatency) * m->format_.sampleRate;
+  m->tailPeriods_ = int(std::ceil(bufferFrames / double(kPeriodFrames))) + 1;
   return m;
+}
+
+bool DeviceMixer::start() {
+  auto held = host::lock();
+  if (!stream_) return false;
+  // The callback ended the stream before: its thread has ended, or ends
+  // within the period it is in, and is joined here.
+  if (everStarted_) Pa_StopStream(pa(stream_));
+  everStarted_ = true;
+  quietPeriods_ = 0;  // the callback is not running: its state is ours
+  callbackTid_.store(0, std::memory_order_relaxed);
+  callbackRaised_.store(false, std::memory_order_relaxed);
+  state_.store(kRunning);
+  const PaError err = Pa_StartStream(pa(stream_));
+  if (err != paNoError) {
+    // Taken as a device gone away: the engine closes the mixer and ends its
+    // voices.
+    state_.store(kStopped);
+    ended_.store(true, std::memory_order_release);
+    wake(wakeFd_);
+    return false;
+  }
+  starts_.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 DeviceMixer::~DeviceMixer() { close(VoiceEnd::Stopped); }
@@ -81,14 +111,23 @@ MixerFigures DeviceMixer::figures() const {
           latency_,
           callbacks_.load(std::memory_order_relaxed),
           underflows_.load(std::memory_order_relaxed),
-          voices_.load(std::memory_order_relaxed)};
+          voices_.load(std::memory_order_relaxed),
+          running(),
+          starts_.load(std::memory_order_relaxed)};
 }
 
-void DeviceMixer::submit(Voice* voice) {
+bool DeviceMixer::submit(Voice* voice) {
   Voice* head = incoming_.load(std::memory_order_relaxed);
   do {
     voice->queueNext = head;
-  } while (!incoming_.compare_exchange_weak(head, voice, std::memory_order_release, std::memory_order_relaxed));
+  } while (!incoming_.compare_exchange_weak(head, voice, std::memory_order_seq_cst, std::memory_order_relaxed));
+  // Sequentially consistent with the callback's own end (it marks the stream
+  // Ending, then looks for new voices): either it sees this voice and goes
+  // on, or this sees Ending. When both see the other, the exchange decides.
+  int state = state_.load();
+  if (state == kRunning) return true;
+  if (state == kEnding && !state_.compare_exchange_strong(state, kRestarting)) return true;  // it went on
+  return start();
 }
 
 Voice* DeviceMixer::takeRetired() { return retired_.exchange(nullptr, std::memory_order_acquire); }
@@ -108,6 +147,7 @@ Voice* DeviceMixer::close(VoiceEnd why) {
   Pa_StopStream(pa(stream_));
   Pa_CloseStream(pa(stream_));
   stream_ = nullptr;
+  state_.store(kStopped);
   // The callback has run for the last time: what it held is ours now.
   Voice* chain = takeRetired();
   auto hand = [&](Voice* v) {
@@ -133,6 +173,8 @@ Voice* DeviceMixer::close(VoiceEnd why) {
 void DeviceMixer::streamFinished(void* self) {
   auto* m = static_cast<DeviceMixer*>(self);
   if (m->closing_.load(std::memory_order_acquire)) return;
+  // Ended for want of voices (this very thread said so before returning).
+  if (const int state = m->state_.load(); state == kEnding || state == kRestarting) return;
   m->ended_.store(true, std::memory_order_release);
   wake(m->wakeFd_);
 }
@@ -174,6 +216,7 @@ int DeviceMixer::process(float* out, unsigned long frames, double dacDelay, unsi
     tail = &v->mixNext;
   }
 
+  const bool quiet = active_ == nullptr;
   const std::int64_t nowNs = monotonicNs();
   const std::int64_t dacNs = nowNs + std::int64_t(dacDelay * 1e9);
   bool anyRetired = false;
@@ -193,7 +236,21 @@ int DeviceMixer::process(float* out, unsigned long frames, double dacDelay, unsi
   voices_.store(count, std::memory_order_relaxed);
   limiter_.process(out, frames, format_.channels);
   if (anyRetired) wake(wakeFd_);
-  return paContinue;
+  quietPeriods_ = quiet ? quietPeriods_ + 1 : 0;
+  if (quietPeriods_ <= tailPeriods_) return paContinue;
+  // Nothing has sounded for a whole device buffer: the stream ends (what
+  // it still holds, dropped, is silence), unless a voice has just come.
+  state_.store(kEnding);
+  if (incoming_.load() != nullptr) {
+    int state = kEnding;
+    if (state_.compare_exchange_strong(state, kRunning)) {
+      quietPeriods_ = 0;
+      return paContinue;
+    }
+    // The UI thread has claimed the stream to start it again: the voice
+    // waits for that start.
+  }
+  return paAbort;
 }
 
 }  // namespace sono::audio

@@ -21,17 +21,28 @@ struct MixerFigures {
   std::int64_t callbacks = 0;         // periods mixed so far
   std::int64_t deviceUnderflows = 0;  // periods the device ran dry
   int voices = 0;                     // voices in the mix at the last period
+  bool running = false;               // the stream is running (something sounds, or its tail)
+  std::int64_t starts = 0;            // times the stream was started
 };
 
 // One PortAudio callback stream on one output device, mixing every voice
 // that plays there. Opened and closed on the UI thread (or the warm-up
 // thread, under the audio host's lock); voices reach the callback and
 // leave it through lock-free stacks, so the callback never waits.
+//
+// The stream runs only while something sounds. A voice handed over while it
+// is stopped starts it, and the stream's first buffer is mixed by the
+// callback with that voice already in it: the sound server takes a new
+// stream's first data at once, where data written to a running stream
+// queues behind the whole device buffer. Once no voice is left and the
+// buffer holds only silence, the callback ends the stream itself; the
+// sound server then has nothing to mix and this process nothing to do.
 class DeviceMixer {
  public:
-  // Opens and starts the stream on PortAudio device `paDevice`; null with
-  // `error` set when the device cannot be opened. `wakeFd` is written when
-  // voices leave the mix or the stream ends by itself.
+  // Opens the stream on PortAudio device `paDevice` (started by the first
+  // voice); null with `error` set when the device cannot be opened.
+  // `wakeFd` is written when voices leave the mix or the stream ends by
+  // itself.
   static std::unique_ptr<DeviceMixer> open(int paDevice, int wakeFd, QString& error);
   ~DeviceMixer();
   DeviceMixer(const DeviceMixer&) = delete;
@@ -44,8 +55,12 @@ class DeviceMixer {
   std::int64_t latencyFrames() const { return std::int64_t(latency_ * format_.sampleRate); }
   MixerFigures figures() const;
 
-  // UI thread: hands a voice to the callback.
-  void submit(Voice* voice);
+  // UI thread: hands a voice to the callback, starting the stream when it
+  // is not running. False when it could not be started (the mixer then
+  // counts as ended, as when its device goes away).
+  bool submit(Voice* voice);
+  // Whether the stream is running (not ended for want of voices).
+  bool running() const { return state_.load() == kRunning; }
   // UI thread: the voices the callback has let go since the last call
   // (a chain through queueNext).
   Voice* takeRetired();
@@ -68,6 +83,15 @@ class DeviceMixer {
   static void streamFinished(void* self);
   int process(float* out, unsigned long frames, double dacDelay, unsigned long statusFlags);
   void retire(Voice* voice);
+  // UI thread, with the stream not running: starts it.
+  bool start();
+
+  // Who may do what with the stream. Running: the callback runs. Ending:
+  // the callback has ended it (or is ending it) for want of voices, and may
+  // still take it back to Running if a voice arrives before it returns.
+  // Restarting: the UI thread has claimed an ending stream to start it
+  // again. Stopped: not started (yet, or since the UI thread stopped it).
+  enum State : int { kStopped, kRunning, kEnding, kRestarting };
 
   void* stream_ = nullptr;  // PaStream
   int paDevice_ = -1;
@@ -80,6 +104,11 @@ class DeviceMixer {
   std::atomic<Voice*> incoming_{nullptr};
   std::atomic<Voice*> retired_{nullptr};
   Voice* active_ = nullptr;  // callback only (and close, after the stream stopped)
+  int quietPeriods_ = 0;     // callback only: periods mixed since the last voice left
+  int tailPeriods_ = 0;      // periods of silence that fill the device buffer
+  std::atomic<int> state_{kStopped};
+  bool everStarted_ = false;  // UI thread
+  std::atomic<std::int64_t> starts_{0};
   std::atomic<bool> ended_{false};
   std::atomic<bool> closing_{false};
   std::atomic<std::int64_t> callbacks_{0};

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <algorithm>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace sono::audio {
 
@@ -110,23 +112,32 @@ std::unique_ptr<Mpg123Decoder> Mpg123Decoder::open(const QString& path, bool len
   }
   d->format_ = {int(rate), channels};
   const off_t estimate = mpg123_length(d->handle_);
-  d->length_.store(estimate > 0 ? estimate : 0, std::memory_order_relaxed);
+  Scan& scan = *d->scan_;
+  scan.length.store(estimate > 0 ? estimate : 0, std::memory_order_relaxed);
 
   // mpg123's own estimate (stream size ÷ first frame) is exact only when a
   // header frame told the frame count.
   if (lengthKnown) {
-    d->exact_.store(true, std::memory_order_relaxed);
+    scan.exact.store(true, std::memory_order_relaxed);
   } else {
-    d->scanIo_ = {::dup(d->io_.fd), d->io_.begin, d->io_.end, 0, &d->cancelScan_};
-    if (d->scanIo_.fd >= 0) d->scanner_ = std::thread(&Mpg123Decoder::scan, d.get());
+    scan.io = {::dup(d->io_.fd), d->io_.begin, d->io_.end, 0, &scan.cancel};
+    if (scan.io.fd >= 0) {
+      try {
+        std::thread([state = d->scan_] { Mpg123Decoder::scan(state); }).detach();
+      } catch (const std::system_error&) {
+        // No thread to spare: the estimate stands.
+      }
+    }
   }
   return d;
 }
 
+Mpg123Decoder::Scan::~Scan() {
+  if (io.fd >= 0) ::close(io.fd);
+}
+
 Mpg123Decoder::~Mpg123Decoder() {
-  cancelScan_.store(true, std::memory_order_relaxed);
-  if (scanner_.joinable()) scanner_.join();
-  if (scanIo_.fd >= 0) ::close(scanIo_.fd);
+  scan_->cancel.store(true, std::memory_order_relaxed);
   if (handle_) {
     mpg123_close(handle_);
     mpg123_delete(handle_);
@@ -135,17 +146,17 @@ Mpg123Decoder::~Mpg123Decoder() {
 }
 
 // Runs on the scanner thread: counts the samples of every frame.
-void Mpg123Decoder::scan() {
+void Mpg123Decoder::scan(const std::shared_ptr<Scan>& state) {
   // The scan is a background chore: it must not take time from the UI
   // thread or from any voice's feeder.
-  setpriority(PRIO_PROCESS, pid_t(gettid()), 19);
+  setpriority(PRIO_PROCESS, id_t(gettid()), 19);
   mpg123_handle* h = newHandle();
   if (!h) return;
-  if (openStretch(h, scanIo_) && mpg123_scan(h) == MPG123_OK && !cancelScan_.load(std::memory_order_relaxed)) {
+  if (openStretch(h, state->io) && mpg123_scan(h) == MPG123_OK && !state->cancel.load(std::memory_order_relaxed)) {
     const off_t samples = mpg123_length(h);
     if (samples > 0) {
-      length_.store(samples, std::memory_order_release);
-      exact_.store(true, std::memory_order_release);
+      state->length.store(samples, std::memory_order_release);
+      state->exact.store(true, std::memory_order_release);
     }
   }
   mpg123_close(h);

@@ -3,7 +3,6 @@
 #include <QString>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include "platform/audio/Decoder.h"
 
@@ -15,7 +14,9 @@ namespace sono::audio {
 // from one stretch of it (the data chunk of a WAVE file that carries MPEG
 // audio). When the stream has no header frame that tells its length, a
 // second handle scans it on a thread of its own, so the first sound never
-// waits for the scan.
+// waits for the scan; nor does the end of the decoder: the scan is told to
+// stop and left to end by itself (it owns what it touches), since a thread
+// at the lowest priority may take a while to be scheduled on a busy machine.
 class Mpg123Decoder final : public Decoder {
  public:
   // `lengthKnown`: the stream has a header frame that tells its length.
@@ -27,8 +28,8 @@ class Mpg123Decoder final : public Decoder {
   PcmFormat format() const override { return format_; }
   std::int64_t read(float* out, std::int64_t frames) override;
   bool seek(std::int64_t frame) override;
-  std::int64_t lengthFrames() const override { return length_.load(std::memory_order_acquire); }
-  bool lengthIsExact() const override { return exact_.load(std::memory_order_acquire); }
+  std::int64_t lengthFrames() const override { return scan_->length.load(std::memory_order_acquire); }
+  bool lengthIsExact() const override { return scan_->exact.load(std::memory_order_acquire); }
 
   // The file stretch one handle reads; public for the reader callbacks.
   struct Stretch {
@@ -40,17 +41,23 @@ class Mpg123Decoder final : public Decoder {
   };
 
  private:
+  // The length, and the scan that learns it: shared by the decoder and the
+  // scanner thread, freed by whichever lets go last.
+  struct Scan {
+    Stretch io;  // a descriptor of its own
+    std::atomic<bool> cancel{false};
+    std::atomic<std::int64_t> length{0};
+    std::atomic<bool> exact{false};
+    ~Scan();
+  };
   Mpg123Decoder() = default;
-  void scan();
+  // Runs on the scanner thread.
+  static void scan(const std::shared_ptr<Scan>& state);
 
   mpg123_handle_struct* handle_ = nullptr;
   Stretch io_;
-  Stretch scanIo_;
   PcmFormat format_;
-  std::atomic<std::int64_t> length_{0};
-  std::atomic<bool> exact_{false};
-  std::atomic<bool> cancelScan_{false};
-  std::thread scanner_;
+  std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
 };
 
 }  // namespace sono::audio

@@ -47,3 +47,9 @@ sono_add_test(tst_audio_callback_alloc
   SOURCES integration/audio/tst_audio_callback_alloc.cpp support/audio/SanitizerDefaults.cpp
   LIBS sono_test_audio_support
   LABELS audio)
+
+sono_add_test(tst_audio_rest
+  SOURCES integration/audio/tst_audio_rest.cpp support/audio/SanitizerDefaults.cpp
+  LIBS sono_test_audio_support
+  LABELS audio
+  TIMEOUT 300)

@@ -1,6 +1,7 @@
 #include "support/audio/TestDevices.h"
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,14 @@ int TestDevices::streamsOn(const QString& sink) {
     count += f.size() > 1 && f[1] == index;
   }
   return count;
+}
+
+int TestDevices::streamsOfThisProcess() {
+  QProcess pactl;
+  pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+  if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0) return -1;
+  const QByteArray mine = "application.process.id = \"" + QByteArray::number(qint64(getpid())) + '"';
+  return int(pactl.readAllStandardOutput().count(mine));
 }
 
 }  // namespace sono::test

@@ -23,6 +23,9 @@ class TestDevices {
   bool addDevice(const QString& name);
   // The streams the test sound server plays into `sink` now.
   static int streamsOn(const QString& sink);
+  // The streams this process has in the test sound server now (corked or
+  // not), on any sink; −1 when the server cannot be asked.
+  static int streamsOfThisProcess();
 
  private:
   QTemporaryDir dir_;

@@ -1,0 +1,120 @@
+// The engine's stream between presses and under load, on the real path
+// (PortAudio → ALSA → the test sound server), recorded from the sink's
+// monitor: with nothing sounding the stream stops and, after half a minute,
+// leaves the sound server; the press that follows is heard whole, from its
+// first frame; hundreds of voices at once never leave a voice without data.
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioFile.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WaveOut.h"
+#include "support/audio/MonitorRecorder.h"
+#include "support/audio/TestDevices.h"
+#include "support/audio/TestSoundServer.h"
+#include "support/audio/TestVoice.h"
+#include "support/audio/ToneAnalysis.h"
+#include "support/audio/ToneFiles.h"
+
+using namespace sono::test;
+
+namespace {
+
+constexpr double kBeepLevel = 0.4;
+constexpr int kBeepMs = 300;
+
+sono::audio::MixerFigures figuresOf(int device) {
+  sono::audio::MixerFigures f;
+  sono::audio::mixerFigures(device, f);
+  return f;
+}
+
+}  // namespace
+
+class TestAudioRest : public QObject {
+  Q_OBJECT
+ private:
+  QTemporaryDir dir_;
+  int device_ = -2;
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  // One press of the beep, recorded; checks that it was heard whole: at its
+  // level from the first 10 ms on, for as long as it lasts.
+  void pressIsHeardWhole() {
+    MonitorRecorder rec(kDefaultSink);
+    QVERIFY(rec.start());
+    TestVoice v(device_);
+    QVERIFY(v.play(path("beep.wav")));
+    QTRY_COMPARE_WITH_TIMEOUT(v.stops, 1, 5000);
+    QTest::qWait(50);
+    const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
+    const int first = a.firstSoundMs(0.01);
+    QVERIFY2(first >= 0, "not heard");
+    // A start cut or faded in would miss its first windows.
+    const double head = a.toneLevel(1000, first + 10, first + 40);
+    QVERIFY2(head > 0.9 * kBeepLevel, qPrintable(QStringLiteral("the start at %1").arg(head)));
+    const int sounding = a.soundingMs(0.01);
+    QVERIFY2(std::abs(sounding - kBeepMs) <= 20, qPrintable(QStringLiteral("heard for %1 ms").arg(sounding)));
+  }
+
+ private slots:
+  void initTestCase() {
+    const QString problem = useTestSoundServer();
+    if (!problem.isEmpty()) QFAIL(qPrintable(problem));
+    device_ = deviceNumberNamed(kDefaultSink);
+    QVERIFY(device_ >= 0);
+    QVERIFY(dir_.isValid());
+    QVERIFY(writeTone(path("beep.wav"), ToneKind::Wav, 1000, kBeepMs / 1000.0, kBeepLevel));
+    for (int k = 0; k < 256; ++k)
+      QVERIFY(writeTone(path(QStringLiteral("v%1.wav").arg(k)), ToneKind::Wav, 200 + 15 * k, 1.0, 0.002, 48000, 2));
+  }
+
+  void streamStopsWhenNothingSounds() {
+    pressIsHeardWhole();
+    // The stream ends by itself once its buffer holds only silence …
+    QTRY_VERIFY_WITH_TIMEOUT(!figuresOf(device_).running, 5000);
+    // … and a press starts it again, heard from its first frame.
+    const std::int64_t starts = figuresOf(device_).starts;
+    pressIsHeardWhole();
+    QVERIFY(figuresOf(device_).starts > starts);
+  }
+
+  void quietEngineLeavesTheSoundServer() {
+    pressIsHeardWhole();
+    // Half a minute without a sound: nothing of ours left in the server.
+    QTRY_COMPARE_WITH_TIMEOUT(TestDevices::streamsOfThisProcess(), 0, 60000);
+    // The first press after that is heard like any other.
+    pressIsHeardWhole();
+  }
+
+  void manyVoicesNeverRunDry() {
+    // 256 voices at a rate other than the device's, looping for two seconds:
+    // every one stays in the mix and no voice's ring runs dry. (What the
+    // device itself is short of on a loaded machine is for the benchmark to
+    // print: it depends on the whole machine, not only on this program.)
+    std::vector<std::unique_ptr<TestVoice>> voices;
+    for (int k = 0; k < 256; ++k) {
+      voices.push_back(std::make_unique<TestVoice>(device_));
+      voices.back()->output->setLooping(true);
+      QVERIFY(voices.back()->play(path(QStringLiteral("v%1.wav").arg(k))));
+    }
+    QTest::qWait(300);
+    const sono::audio::MixerFigures before = figuresOf(device_);
+    int underrunsBefore = 0;
+    for (const auto& v : voices) underrunsBefore += v->output->underruns();
+    QTest::qWait(2000);
+    const sono::audio::MixerFigures after = figuresOf(device_);
+    int underruns = -underrunsBefore;
+    for (const auto& v : voices) underruns += v->output->underruns();
+    QCOMPARE(after.voices, 256);
+    QVERIFY(after.callbacks > before.callbacks);
+    QCOMPARE(underruns, 0);
+    for (const auto& v : voices) QVERIFY(v->output->isPlaying());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestAudioRest)
+#include "tst_audio_rest.moc"
