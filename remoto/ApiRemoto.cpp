@@ -162,6 +162,12 @@ TRespostaHttp TApiRemoto::atender(const TPedidoHttp& p, qint64 agoraMs, TAcaoRem
     TRespostaHttp r;
     r.tipo = "text/html; charset=utf-8";
     r.corpo = pagina_;
+    if (quadro_ && !quadro_->textos.isEmpty()) {
+      // Inside a script: nothing in the texts may end it.
+      QByteArray textos = quadro_->textos;
+      textos.replace("<", "\\u003c");
+      r.corpo.replace("/*TEXTOS*/null", textos);
+    }
     return r;
   }
   if (!p.caminho.startsWith(QLatin1String("/api/"))) return erro(404, QStringLiteral("não encontrado"));

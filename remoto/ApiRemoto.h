@@ -54,6 +54,7 @@ struct TAcaoRemota {
 struct TQuadroPublicado {
   QByteArray estado;        // the answer to GET /api/estado
   QByteArray perfis;        // the answer to GET /api/perfis
+  QByteArray textos;        // the page's texts in the program's language (a JSON object)
   QStringList descricoes;   // the buttons' descriptions, in board order
   QStringList chavesPerfis; // the profiles' keys …
   QStringList nomesPerfis;  // … and descriptions, in the list's order
@@ -111,6 +112,8 @@ class TApiRemoto {
   void setCodigo(const QByteArray& codigo) { codigo_ = codigo; }
   void setQuadro(std::shared_ptr<const TQuadroPublicado> q) { quadro_ = std::move(q); }
   const std::shared_ptr<const TQuadroPublicado>& quadro() const { return quadro_; }
+  // The page; "/*TEXTOS*/null" in it becomes the published texts, so even
+  // the code's form speaks the program's language.
   void setPagina(const QByteArray& html) { pagina_ = html; }
 
   // The answer to `p` at `agoraMs` (a monotonic clock); `acao` says what

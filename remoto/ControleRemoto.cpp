@@ -197,7 +197,11 @@ std::shared_ptr<TQuadroPublicado> TControleRemoto::retrato() {
   estado.insert(QStringLiteral("marcando"), janela_.CbSequencia && janela_.CbSequencia->isChecked());
   estado.insert(QStringLiteral("sequenciaTocando"), tocador && tocador->SequenciaTocando());
   estado.insert(QStringLiteral("idioma"), idioma(janela_));
-  estado.insert(QStringLiteral("textos"), textos_->textos());
+  const QJsonObject textos = textos_->textos();
+  estado.insert(QStringLiteral("textos"), textos);
+  QJsonObject paraPagina = textos;
+  paraPagina.insert(QStringLiteral("idioma"), idioma(janela_));
+  q->textos = QJsonDocument(paraPagina).toJson(QJsonDocument::Compact);
   q->estado = QJsonDocument(estado).toJson(QJsonDocument::Compact);
   q->perfis = QJsonDocument(QJsonObject{{QStringLiteral("perfis"), perfis},
                                         {QStringLiteral("atual"), estado.value(QStringLiteral("perfilCodigo"))}})

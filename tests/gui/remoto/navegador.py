@@ -56,7 +56,7 @@ def main():
         driver.get(base + "/?outra=1#codigo=" + code)
         wait.until(lambda d: len(d.find_elements(By.CSS_SELECTOR, ".botao")) > 0)
         captions = [e.text for e in driver.find_elements(By.CSS_SELECTOR, ".botao .legenda")]
-        say("legendas", json.dumps(captions, ensure_ascii=False))
+        say("legendas", json.dumps(captions, ensure_ascii=False, separators=(",", ":")))
 
         for line in sys.stdin:
             words = line.split()

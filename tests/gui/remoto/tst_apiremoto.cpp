@@ -197,6 +197,8 @@ class TestApiRemoto : public QObject {
     QCOMPARE(pagina.status, 200);
     QVERIFY(pagina.tipo.startsWith("text/html"));
     QVERIFY(!pagina.corpo.contains("Vinheta"));
+    // In the program's language from the code's form on.
+    QVERIFY(pagina.corpo.contains(R"("PararTudo":"Parar tudo")"));
   }
 
   void aPageIsToldOfEveryChange() {

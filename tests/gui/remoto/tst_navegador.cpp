@@ -3,6 +3,8 @@
 // click on the board is, a press on the board shows on the page as
 // sounding, and "Parar tudo" on the page stops everything.
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,8 +89,11 @@ class TestNavegador : public QObject {
     Navegador n;
     QVERIFY(n.iniciar(porta));
     QCOMPARE(n.esperar(QStringLiteral("recusado")).value_or(QString()), QStringLiteral("Código de acesso recusado."));
+    // The captions as the board shows them.
+    QJsonArray legendas;
+    for (int i = 0; i < 2; ++i) legendas.append(e.b(i)->captionLines().join(u'\n'));
     QCOMPARE(n.esperar(QStringLiteral("legendas")).value_or(QString()),
-             QStringLiteral(R"(["Vinheta", "Trilha de fundo"])"));
+             QString::fromUtf8(QJsonDocument(legendas).toJson(QJsonDocument::Compact)));
 
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
