@@ -11,6 +11,7 @@
 #include "editors/U_AjustesTerminal.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/text/ShortCut.h"
+#include "platform/widgets/Dialogs.h"
 
 namespace sono::app {
 
@@ -58,8 +59,17 @@ TAoVivo::TAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos
     qWarning("The remote trigger cannot listen on %s (another Sonopaine of this user is running?)",
              qUtf8Printable(servidor));
 
+  remoto_ = new remoto::TControleRemoto(janela, [this] { PararTudo(); }, this);
+
   QSettings s(arquivoAjustes_, QSettings::IniFormat);
-  aplicar(editors::LerAjustes(s));
+  editors::TAjustesTerminal a = editors::LerAjustes(s);
+  if (a.controleRemoto && a.codigoRemoto.isEmpty()) {
+    // Switched on by hand in the file: the program makes the code, and
+    // keeps it.
+    a.codigoRemoto = editors::NovoCodigoAcesso();
+    editors::GravarAjustes(s, a);
+  }
+  aplicar(a);
 }
 
 TAoVivo::~TAoVivo() = default;
@@ -72,6 +82,16 @@ void TAoVivo::aplicar(const editors::TAjustesTerminal& a) {
   registro_->setPasta(a.pastaExibicao.isEmpty() ? pastaPadrao_ : a.pastaExibicao);
   preEscuta_->setPlaca(a.placaPreEscuta);
   atalhos_->setLigado(a.atalhosGlobais && atalhos_->disponibilidade() == hotkeys::Disponibilidade::Disponivel);
+  falhaRemoto_.clear();
+  if (!a.controleRemoto) {
+    remoto_->desligar();
+  } else {
+    falhaRemoto_ = remoto_->ligar(a.enderecoRemoto, quint16(a.portaRemoto), a.codigoRemoto);
+    // Never the code: the log may be read by others.
+    if (!falhaRemoto_.isEmpty())
+      qWarning("The web remote cannot listen on %s port %d: %s", qUtf8Printable(a.enderecoRemoto), a.portaRemoto,
+               qUtf8Printable(falhaRemoto_));
+  }
 }
 
 void TAoVivo::gravar(const editors::TAjustesTerminal& a) {
@@ -80,6 +100,8 @@ void TAoVivo::gravar(const editors::TAjustesTerminal& a) {
   if (s.status() != QSettings::NoError)
     qWarning("Could not store the terminal's settings in %s", qUtf8Printable(arquivoAjustes_));
   aplicar(a);
+  if (!falhaRemoto_.isEmpty())
+    dialogs::showMessage(QStringLiteral("Controle remoto: %1:%2 — %3").arg(a.enderecoRemoto).arg(a.portaRemoto).arg(falhaRemoto_));
 }
 
 std::unique_ptr<QDialog> TAoVivo::janelaAjustes(QWidget* parent) {

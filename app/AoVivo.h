@@ -16,6 +16,7 @@
 #include "editors/AjustesTerminal.h"
 #include "platform/hotkeys/GlobalHotkeys.h"
 #include "playback/U_PreEscuta.h"
+#include "remoto/ControleRemoto.h"
 
 class TDM;
 class TFrmSonopaine;
@@ -52,6 +53,10 @@ class TAoVivo : public QObject {
   playback::TPreEscuta* preEscuta() const { return preEscuta_; }
   TAtalhosGlobaisQuadro* atalhosGlobais() const { return atalhos_; }
   TServidorComandos* servidor() const { return servidor_; }
+  remoto::TControleRemoto* controleRemoto() const { return remoto_; }
+  // Why the web remote does not listen as the settings ask; empty when it
+  // does, or is off.
+  const QString& falhaRemoto() const { return falhaRemoto_; }
   const std::shared_ptr<TRegistroExibicao>& registroExibicao() const { return registro_; }
 
   // Stop all: the board (see TTocadorBotoes::PararTudo) and pre-listen.
@@ -69,6 +74,8 @@ class TAoVivo : public QObject {
   playback::TPreEscuta* preEscuta_;
   TAtalhosGlobaisQuadro* atalhos_;
   TServidorComandos* servidor_;
+  remoto::TControleRemoto* remoto_;
+  QString falhaRemoto_;
 };
 
 // Wires it all onto `janela` (it belongs to the window).

@@ -34,7 +34,7 @@ QStringList TRegistroExibicao::campos(const playback::TEventoExibicao& e, const 
   }
   return {e.quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
           e.inicio ? QStringLiteral("inicio") : QStringLiteral("fim"),
-          terminal,
+          e.terminal.isEmpty() ? terminal : e.terminal,
           e.perfil,
           e.botao,
           e.arquivo,

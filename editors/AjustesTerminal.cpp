@@ -1,6 +1,9 @@
 #include "editors/AjustesTerminal.h"
 
 #include <QDir>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -25,6 +28,12 @@ TAjustesTerminal LerAjustes(QSettings& s) {
   const int placa = s.value(QStringLiteral("PlacaPreEscuta")).toInt(&ok);
   if (ok && placa >= -1) a.placaPreEscuta = placa;
   a.nomePlacaPreEscuta = s.value(QStringLiteral("NomePlacaPreEscuta")).toString();
+  a.controleRemoto = s.value(QStringLiteral("ControleRemoto"), false).toBool();
+  if (s.contains(QStringLiteral("ControleRemotoEndereco")))
+    a.enderecoRemoto = s.value(QStringLiteral("ControleRemotoEndereco")).toString().trimmed();
+  const int porta = s.value(QStringLiteral("ControleRemotoPorta")).toInt(&ok);
+  if (ok && porta >= 0 && porta <= 65535) a.portaRemoto = porta;
+  a.codigoRemoto = s.value(QStringLiteral("ControleRemotoCodigo")).toString().trimmed();
   s.endGroup();
   return a;
 }
@@ -37,8 +46,33 @@ void GravarAjustes(QSettings& s, const TAjustesTerminal& a) {
   s.setValue(QStringLiteral("PastaRegistroExibicao"), a.pastaExibicao);
   s.setValue(QStringLiteral("PlacaPreEscuta"), a.placaPreEscuta);
   s.setValue(QStringLiteral("NomePlacaPreEscuta"), a.nomePlacaPreEscuta);
+  s.setValue(QStringLiteral("ControleRemoto"), a.controleRemoto);
+  s.setValue(QStringLiteral("ControleRemotoEndereco"), a.enderecoRemoto);
+  s.setValue(QStringLiteral("ControleRemotoPorta"), a.portaRemoto);
+  s.setValue(QStringLiteral("ControleRemotoCodigo"), a.codigoRemoto);
   s.endGroup();
   s.sync();
+}
+
+QString NovoCodigoAcesso() {
+  static const char kLetras[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";  // no 0/O, 1/I
+  QString codigo;
+  for (int i = 0; i < 12; ++i) codigo += QLatin1Char(kLetras[QRandomGenerator::system()->bounded(32)]);
+  return codigo;
+}
+
+QString EnderecoPagina(const QString& endereco, int porta, const QString& codigo) {
+  QHostAddress a(endereco);
+  if (a == QHostAddress::AnyIPv4 || a == QHostAddress::Any || a == QHostAddress::AnyIPv6) {
+    a = QHostAddress(QHostAddress::LocalHost);
+    for (const QHostAddress& h : QNetworkInterface::allAddresses())
+      if (!h.isLoopback() && h.protocol() == QAbstractSocket::IPv4Protocol) {
+        a = h;
+        break;
+      }
+  }
+  const QString host = a.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + a.toString() + u']' : a.toString();
+  return QStringLiteral("http://%1:%2/#codigo=%3").arg(host).arg(porta).arg(codigo);
 }
 
 QString ArquivoAjustes() {

@@ -21,6 +21,14 @@ struct TAjustesTerminal {
   int placaPreEscuta = kSemPlaca;
   QString nomePlacaPreEscuta;  // as listed when it was chosen
 
+  // The web remote: off unless switched on; on this computer alone until
+  // another address (the studio network's) is chosen.
+  static constexpr int kPortaRemotoPadrao = 8765;
+  bool controleRemoto = false;
+  QString enderecoRemoto = QStringLiteral("127.0.0.1");
+  int portaRemoto = kPortaRemotoPadrao;
+  QString codigoRemoto;  // the access code; empty: none made yet
+
   bool operator==(const TAjustesTerminal&) const = default;
 };
 
@@ -28,6 +36,16 @@ struct TAjustesTerminal {
 // are kept within their range.
 TAjustesTerminal LerAjustes(QSettings& s);
 void GravarAjustes(QSettings& s, const TAjustesTerminal& a);
+
+// A new access code for the web remote: 12 letters and digits that cannot
+// be taken for one another, from the system's random source.
+QString NovoCodigoAcesso();
+
+// The address a tablet opens for the web remote listening on `endereco`
+// and `porta`, with the code in its fragment (which a browser never sends
+// to the listener). A listener on every address is reached by this
+// computer's first address on the network.
+QString EnderecoPagina(const QString& endereco, int porta, const QString& codigo);
 
 // Where this terminal's settings are kept: the user's configuration folder
 // (~/.config/Kyrel/Sonopaine.conf).

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include "i18n/LcTranslate.h"
+#include "platform/qr/CodigoQR.h"
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/HotKeyEdit.h"
@@ -57,7 +60,7 @@ TFrmAjustesTerminal::TFrmAjustesTerminal(const TAjustesTerminal& atuais, const Q
 }
 
 void TFrmAjustesTerminal::montarJanela() {
-  setFixedSize(440, 292);
+  setFixedSize(440, 492);
   GroupBox1 = new QGroupBox(QStringLiteral("No ar: "), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(6, 6, 428, 244);
@@ -93,11 +96,50 @@ void TFrmAjustesTerminal::montarJanela() {
 
   BGravar = new QPushButton(QStringLiteral("&Gravar"), this);
   BGravar->setObjectName(QStringLiteral("BGravar"));
-  BGravar->setGeometry(268, 258, 80, 26);
+  GroupBox2 = new QGroupBox(QStringLiteral("Controle remoto: "), this);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  GroupBox2->setGeometry(6, 256, 428, 194);
+  CbControleRemoto = new QCheckBox(QStringLiteral("Comandar o quadro pela rede (navegador, API HTTP)"), GroupBox2);
+  CbControleRemoto->setObjectName(QStringLiteral("CbControleRemoto"));
+  CbControleRemoto->setGeometry(10, 22, 410, 18);
+  Label5 = rotulo(GroupBox2, "Label5", QStringLiteral("Endereço de escuta:"), QRect(10, 50, 120, 15));
+  CBEnderecoRemoto = new QComboBox(GroupBox2);
+  CBEnderecoRemoto->setObjectName(QStringLiteral("CBEnderecoRemoto"));
+  CBEnderecoRemoto->setEditable(true);
+  CBEnderecoRemoto->setGeometry(130, 46, 130, 22);
+  // This computer alone, every address, and each of its own on a network.
+  CBEnderecoRemoto->addItem(QStringLiteral("127.0.0.1"));
+  CBEnderecoRemoto->addItem(QStringLiteral("0.0.0.0"));
+  for (const QHostAddress& a : QNetworkInterface::allAddresses())
+    if (!a.isLoopback() && a.protocol() == QAbstractSocket::IPv4Protocol) CBEnderecoRemoto->addItem(a.toString());
+  Label6 = rotulo(GroupBox2, "Label6", QStringLiteral("Porta:"), QRect(10, 80, 120, 15));
+  SpPortaRemoto = new QSpinBox(GroupBox2);
+  SpPortaRemoto->setObjectName(QStringLiteral("SpPortaRemoto"));
+  SpPortaRemoto->setRange(1, 65535);
+  SpPortaRemoto->setGeometry(130, 76, 80, 22);
+  Label7 = rotulo(GroupBox2, "Label7", QStringLiteral("Código de acesso:"), QRect(10, 110, 120, 15));
+  EdCodigoRemoto = new QLineEdit(GroupBox2);
+  EdCodigoRemoto->setObjectName(QStringLiteral("EdCodigoRemoto"));
+  EdCodigoRemoto->setReadOnly(true);
+  EdCodigoRemoto->setGeometry(130, 106, 130, 22);
+  BNovoCodigo = new QPushButton(QStringLiteral("Novo código"), GroupBox2);
+  BNovoCodigo->setObjectName(QStringLiteral("BNovoCodigo"));
+  BNovoCodigo->setGeometry(130, 132, 130, 24);
+  LEnderecoRemoto = rotulo(GroupBox2, "LEnderecoRemoto", QString(), QRect(10, 162, 260, 28));
+  LEnderecoRemoto->setWordWrap(true);
+  LEnderecoRemoto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LQRCodigo = rotulo(GroupBox2, "LQRCodigo", QString(), QRect(272, 18, 150, 150));
+  LQRCodigo->setAlignment(Qt::AlignCenter);
+  connect(BNovoCodigo, &QPushButton::clicked, this, &TFrmAjustesTerminal::BNovoCodigoClick);
+  connect(CbControleRemoto, &QCheckBox::toggled, this, &TFrmAjustesTerminal::mostrarEndereco);
+  connect(CBEnderecoRemoto, &QComboBox::currentTextChanged, this, &TFrmAjustesTerminal::mostrarEndereco);
+  connect(SpPortaRemoto, &QSpinBox::valueChanged, this, &TFrmAjustesTerminal::mostrarEndereco);
+
+  BGravar->setGeometry(268, 458, 80, 26);
   BGravar->setDefault(true);
   BCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
   BCancelar->setObjectName(QStringLiteral("BCancelar"));
-  BCancelar->setGeometry(354, 258, 80, 26);
+  BCancelar->setGeometry(354, 458, 80, 26);
   connect(BGravar, &QPushButton::clicked, this, &TFrmAjustesTerminal::BGravarClick);
   connect(BCancelar, &QPushButton::clicked, this, &TFrmAjustesTerminal::BCancelarClick);
 
@@ -110,6 +152,7 @@ void TFrmAjustesTerminal::montarJanela() {
              QStringLiteral("Indisponível: esta área de trabalho Wayland não oferece atalhos globais."));
   lblNaoEPossivelGravarNaPasta =
       rotulo(this, "lblNaoEPossivelGravarNaPasta", QStringLiteral("Não é possível gravar na pasta"));
+  lblEnderecoInvalido = rotulo(this, "lblEnderecoInvalido", QStringLiteral("Endereço de escuta inválido:"));
 }
 
 void TFrmAjustesTerminal::preencher() {
@@ -142,6 +185,30 @@ void TFrmAjustesTerminal::preencher() {
   // A device chosen before and not present now stays chosen, by its name.
   if (!achou) CBPlacaPreEscuta->addItem(atuais_.nomePlacaPreEscuta, atuais_.placaPreEscuta);
   CBPlacaPreEscuta->setCurrentIndex(CBPlacaPreEscuta->findData(atuais_.placaPreEscuta));
+
+  CbControleRemoto->setChecked(atuais_.controleRemoto);
+  CBEnderecoRemoto->setEditText(atuais_.enderecoRemoto);
+  SpPortaRemoto->setValue(atuais_.portaRemoto > 0 ? atuais_.portaRemoto : TAjustesTerminal::kPortaRemotoPadrao);
+  // The program makes the code; the operator only asks for a new one.
+  EdCodigoRemoto->setText(atuais_.codigoRemoto.isEmpty() ? sono::editors::NovoCodigoAcesso() : atuais_.codigoRemoto);
+  mostrarEndereco();
+}
+
+void TFrmAjustesTerminal::mostrarEndereco() {
+  const bool ligado = CbControleRemoto->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(CBEnderecoRemoto), static_cast<QWidget*>(SpPortaRemoto),
+                     static_cast<QWidget*>(EdCodigoRemoto), static_cast<QWidget*>(BNovoCodigo)})
+    w->setEnabled(ligado);
+  const QString url = sono::editors::EnderecoPagina(CBEnderecoRemoto->currentText().trimmed(), SpPortaRemoto->value(),
+                                                    EdCodigoRemoto->text());
+  LEnderecoRemoto->setText(ligado ? url : QString());
+  const QImage qr = ligado ? sono::qr::imagemQR(url, 3) : QImage();
+  LQRCodigo->setPixmap(qr.isNull() ? QPixmap() : QPixmap::fromImage(qr));
+}
+
+void TFrmAjustesTerminal::BNovoCodigoClick() {
+  EdCodigoRemoto->setText(sono::editors::NovoCodigoAcesso());
+  mostrarEndereco();
 }
 
 TAjustesTerminal TFrmAjustesTerminal::ajustes() const {
@@ -153,6 +220,10 @@ TAjustesTerminal TFrmAjustesTerminal::ajustes() const {
   const QVariant placa = CBPlacaPreEscuta->currentData();
   a.placaPreEscuta = placa.isValid() ? placa.toInt() : TAjustesTerminal::kSemPlaca;
   a.nomePlacaPreEscuta = a.placaPreEscuta == TAjustesTerminal::kSemPlaca ? QString() : CBPlacaPreEscuta->currentText();
+  a.controleRemoto = CbControleRemoto->isChecked();
+  a.enderecoRemoto = CBEnderecoRemoto->currentText().trimmed();
+  a.portaRemoto = SpPortaRemoto->value();
+  a.codigoRemoto = EdCodigoRemoto->text();
   return a;
 }
 
@@ -163,6 +234,12 @@ void TFrmAjustesTerminal::BGravarClick() {
     sono::dialogs::showMessage(lblNaoEPossivelGravarNaPasta->text() + QStringLiteral(" \"") + a.pastaExibicao +
                                QStringLiteral("\"."));
     EdPastaExibicao->setFocus();
+    return;
+  }
+  if (a.controleRemoto && QHostAddress(a.enderecoRemoto).isNull()) {
+    sono::dialogs::showMessage(lblEnderecoInvalido->text() + QStringLiteral(" \"") + a.enderecoRemoto +
+                               QStringLiteral("\"."));
+    CBEnderecoRemoto->setFocus();
     return;
   }
   if (aoGravar_) aoGravar_(a);

@@ -45,6 +45,7 @@ class TFrmAjustesTerminal : public QDialog {
 
   void BGravarClick();
   void BCancelarClick();
+  void BNovoCodigoClick();
 
   QGroupBox* GroupBox1;
   QLabel* Label1;
@@ -57,6 +58,17 @@ class TFrmAjustesTerminal : public QDialog {
   QLineEdit* EdPastaExibicao;
   QLabel* Label4;
   QComboBox* CBPlacaPreEscuta;
+  QGroupBox* GroupBox2;
+  QCheckBox* CbControleRemoto;
+  QLabel* Label5;
+  QComboBox* CBEnderecoRemoto;
+  QLabel* Label6;
+  QSpinBox* SpPortaRemoto;
+  QLabel* Label7;
+  QLineEdit* EdCodigoRemoto;
+  QPushButton* BNovoCodigo;
+  QLabel* LEnderecoRemoto;
+  QLabel* LQRCodigo;
   QPushButton* BGravar;
   QPushButton* BCancelar;
   // Message labels.
@@ -65,10 +77,13 @@ class TFrmAjustesTerminal : public QDialog {
   QLabel* lblSemAreaDeTrabalho;
   QLabel* lblWaylandSemAtalhosGlobais;
   QLabel* lblNaoEPossivelGravarNaPasta;
+  QLabel* lblEnderecoInvalido;
 
  private:
   void montarJanela();
   void preencher();
+  // The page's address and its QR code, for what the window shows now.
+  void mostrarEndereco();
 
   sono::editors::TAjustesTerminal atuais_;
   QString pastaPadrao_;

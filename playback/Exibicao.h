@@ -29,6 +29,7 @@ struct TEventoExibicao {
   QString arquivo;                   // the play target: the file, or "HORA CERTA"
   qint64 duracaoMs = 0;              // an end: how long it sounded
   TTermino termino = TTermino::Fim;  // an end: how
+  QString terminal;                  // who pressed it when not this computer's operator
 };
 
 }  // namespace sono::playback

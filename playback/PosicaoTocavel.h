@@ -28,6 +28,7 @@ struct TNoAr {
   QString botao;
   QString arquivo;
   TTermino termino = TTermino::Fim;
+  QString terminal;  // who pressed it, when not this computer's operator
 };
 
 struct TPosicaoTocavel {
@@ -39,6 +40,9 @@ struct TPosicaoTocavel {
   // starts when it has been).
   QPointer<TAberturaArquivo> abertura;
   TNoAr noAr;
+  // Who made the press under way, when not this computer's operator (a
+  // web remote's "web:<address>"); the as-run log names it.
+  QString origem;
 
   // Whether any of them is still there.
   bool ativa() const { return barra || arquivo || saida || temporizador || abertura; }

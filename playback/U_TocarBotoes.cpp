@@ -139,6 +139,7 @@ void TTocadorBotoes::IniciarBotao(int i, TRSpeedButton* botao) {
   connect(timer, &QTimer::timeout, this, [this, timer] { TemporizadorTimer(timer); });
   timer->start();
   p->ocupar(barra, leitor, saida, timer);
+  p->origem = origemToque_;
 
   if (quadro_.loop(i) == QLatin1String("S")) saida->setLooping(true);
 
@@ -347,6 +348,7 @@ void TTocadorBotoes::EntrarNoAr(int i, const QString& alvo) {
   a.botao = quadro_.descricao(i);
   a.arquivo = alvo;
   a.termino = TTermino::Fim;
+  a.terminal = p->origem;
   if (!registroExibicao_) return;
   TEventoExibicao e;
   e.inicio = true;
@@ -354,6 +356,7 @@ void TTocadorBotoes::EntrarNoAr(int i, const QString& alvo) {
   e.perfil = a.perfil;
   e.botao = a.botao;
   e.arquivo = a.arquivo;
+  e.terminal = a.terminal;
   registroExibicao_(e);
 }
 
@@ -371,6 +374,7 @@ void TTocadorBotoes::SairDoAr(int i, TTermino termino) {
   e.arquivo = a.arquivo;
   e.duracaoMs = a.relogio.elapsed();
   e.termino = termino;
+  e.terminal = a.terminal;
   registroExibicao_(e);
 }
 

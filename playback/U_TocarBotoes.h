@@ -65,6 +65,10 @@ class TTocadorBotoes : public QObject {
   // every button still sounding stops at once.
   void PararTudo();
 
+  // Who makes the presses from now on, when not this computer's operator
+  // (a web remote's "web:<address>"); empty again for the board's own.
+  void setOrigemToque(const QString& origem) { origemToque_ = origem; }
+
   void BotaoClick(QObject* sender);
   void ActionExecute(QObject* sender);
   void IniciarBotao(int i, widgets::TRSpeedButton* botao);
@@ -127,6 +131,7 @@ class TTocadorBotoes : public QObject {
   RegistroFalha registroFalhas_;
   RegistroExibicao registroExibicao_;
   int segundosFinais_ = kSegundosFinais;
+  QString origemToque_;
 };
 
 }  // namespace sono::playback

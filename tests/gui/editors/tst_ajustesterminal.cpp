@@ -10,6 +10,10 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QLabel>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +29,7 @@
 #include "platform/widgets/HotKeyEdit.h"
 #include "platform/widgets/PngButton.h"
 #include "playback/U_TocarBotoes.h"
+#include "remoto/ControleRemoto.h"
 #include "support/audio/TestSoundServer.h"
 
 using namespace sono;
@@ -132,6 +137,44 @@ class TestAjustesTerminal : public QObject {
     QCOMPARE(outra.w->tocador()->segundosFinais(), 3);
   }
 
+  void theRemoteControlIsSwitchedOnHere() {
+    Terminal t;
+    auto janela = t.aoVivo->janelaAjustes(nullptr);
+    auto* j = qobject_cast<TFrmAjustesTerminal*>(janela.get());
+    QVERIFY(j);
+    // Off, on this computer alone, with a code the program made.
+    QVERIFY(!j->CbControleRemoto->isChecked());
+    QCOMPARE(j->CBEnderecoRemoto->currentText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(j->SpPortaRemoto->value(), editors::TAjustesTerminal::kPortaRemotoPadrao);
+    const QString codigo = j->EdCodigoRemoto->text();
+    QCOMPARE(codigo.size(), 12);
+    QVERIFY(j->LQRCodigo->pixmap().isNull());
+    QVERIFY(!t.aoVivo->controleRemoto()->ligado());
+
+    QTcpServer livre;
+    QVERIFY(livre.listen(QHostAddress::LocalHost));
+    const int porta = livre.serverPort();
+    livre.close();
+    j->CbControleRemoto->setChecked(true);
+    j->SpPortaRemoto->setValue(porta);
+    QCOMPARE(j->LEnderecoRemoto->text(), QStringLiteral("http://127.0.0.1:%1/#codigo=%2").arg(porta).arg(codigo));
+    QVERIFY(!j->LQRCodigo->pixmap().isNull());
+    j->BNovoCodigo->click();
+    const QString novo = j->EdCodigoRemoto->text();
+    QVERIFY(novo != codigo && novo.size() == 12);
+    QVERIFY(j->LEnderecoRemoto->text().endsWith(novo));
+    j->BGravarClick();
+    QCOMPARE(j->result(), int(QDialog::Accepted));
+    QVERIFY(t.aoVivo->controleRemoto()->ligado());
+    QCOMPARE(int(t.aoVivo->controleRemoto()->porta()), porta);
+    QSettings s(editors::ArquivoAjustes(), QSettings::IniFormat);
+    QCOMPARE(s.value("AoVivo/ControleRemoto").toBool(), true);
+    QCOMPARE(s.value("AoVivo/ControleRemotoEndereco").toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(s.value("AoVivo/ControleRemotoPorta").toInt(), porta);
+    QCOMPARE(s.value("AoVivo/ControleRemotoCodigo").toString(), novo);
+    t.aoVivo->controleRemoto()->desligar();
+  }
+
   void aFolderThatCannotBeWrittenStoresNothing() {
     Terminal t;
     auto janela = t.aoVivo->janelaAjustes(nullptr);
@@ -177,6 +220,8 @@ class TestAjustesTerminal : public QObject {
     QCOMPARE(j->BGravar->text(), QStringLiteral("&Save"));
     QCOMPARE(j->CBPlacaPreEscuta->itemText(0), QStringLiteral("None"));
     QCOMPARE(j->LEstadoAtalhos->text(), QStringLiteral("Unavailable: there is no X11 or Wayland desktop."));
+    QCOMPARE(j->GroupBox2->title(), QStringLiteral("Remote control: "));
+    QCOMPARE(j->BNovoCodigo->text(), QStringLiteral("New code"));
   }
 };
 

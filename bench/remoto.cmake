@@ -1,0 +1,5 @@
+find_package(Qt6 REQUIRED COMPONENTS Network WebSockets)
+add_executable(bench_remoto ${CMAKE_CURRENT_LIST_DIR}/bench_remoto.cpp)
+target_compile_options(bench_remoto PRIVATE ${SONO_WARNINGS})
+target_include_directories(bench_remoto PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(bench_remoto PRIVATE sono_app sono_test_audio_support Qt6::Test Qt6::Network Qt6::WebSockets)
