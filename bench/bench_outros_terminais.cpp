@@ -44,6 +44,7 @@ double cpuSeconds() {
 }
 
 // Runs the event loop until `done` or `ms` have passed; false on time out.
+// It spins, to see the moment: only for the measured rounds.
 template <class F>
 bool waitFor(F done, int ms) {
   QElapsedTimer t;
@@ -104,6 +105,12 @@ int main(int argc, char** argv) {
   });
   std::vector<double> ouvidos, montados;
   fb::FbDataset* q = a->Q_Sonopaine;
+  // A has no window: its buttons are opened here, as its board would.
+  q->reopen();
+  if (q->recordCount() == 0) {
+    std::printf("no buttons on A\n");
+    return 1;
+  }
   for (int r = 0; r < rounds; ++r) {
     const QString nome = QStringLiteral("Rodada %1").arg(r);
     q->setRecNo(1 + r % q->recordCount());
@@ -132,10 +139,13 @@ int main(int argc, char** argv) {
   print("commit on A -> B's board rebuilt", montados);
 
   waitFor([] { return false; }, 500);
+  // Idle as a terminal is: the event loop sleeps until something happens.
   const double antes = cpuSeconds();
   QElapsedTimer parede;
   parede.start();
-  waitFor([] { return false; }, idle * 1000);
+  QEventLoop ocioso;
+  QTimer::singleShot(idle * 1000, &ocioso, &QEventLoop::quit);
+  ocioso.exec();
   const double cpu = cpuSeconds() - antes;
   std::printf("idle, listening (2 terminals, %d s): CPU %.3f s = %.3f%% of one core\n", idle, cpu,
               100.0 * cpu / (double(parede.elapsed()) / 1000.0));

@@ -91,21 +91,10 @@ bool TSeguirOutrosTerminais::impedido() const {
 
 void TSeguirOutrosTerminais::tentar() {
   if (!pendente() || impedido()) return;
-  const bool configuracao = configuracao_, quadro = quadro_;
-  if (executar()) return;
-  // The first request after a server restart finds the old connection
-  // gone and only reports it; everything is read once more on a new one.
-  for (fb::FbDatabase* db : {dm_.DB_Audio, dm_.Q_Sonopaine->database()}) {
-    if (!db || db->connected() || db->databaseName().isEmpty()) continue;
-    try {
-      db->open();
-    } catch (const fb::FbError& e) {
-      qWarning("Connecting again: %s", qUtf8Printable(e.message()));
-      return;
-    }
-  }
-  configuracao_ = configuracao_ || configuracao;
-  quadro_ = quadro_ || quadro;
+  // A connection found gone is made again by the operator's next request,
+  // not by this re-read: the listener says when the server is back.
+  fb::FbDatabase* botoes = dm_.Q_Sonopaine->database();
+  if (!dm_.DB_Audio->connected() || (botoes && !botoes->connected())) return;
   executar();
 }
 

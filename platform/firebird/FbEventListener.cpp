@@ -26,6 +26,9 @@ using Buffer = std::vector<unsigned char>;
 // API, whose header the client package does not ship).
 constexpr unsigned char kEventBlockVersion = 1;
 
+// How long a new registration waits for the counts as they stood.
+constexpr int kBaselineMs = 200;
+
 // The event parameter block: a version byte, then per event its name's
 // length, the name, and the count last seen (4 bytes, least significant
 // first). The client library hands the block back with the counts now.
@@ -198,7 +201,6 @@ void FbEventListener::State::run(const std::shared_ptr<State>& me) {
     events = api::callHere([&](ThrowStatusWrapper* st) {
       return att->queEvents(st, callback, static_cast<unsigned>(seen.size()), seen.data());
     });
-    listening = true;
   };
 
   for (;;) {
@@ -217,6 +219,25 @@ void FbEventListener::State::run(const std::shared_ptr<State>& me) {
         seen = eventBlock(names);
         if (!callback) callback = new Callback(me);
         queue();
+        // The counts start at zero: a block handed back at once gives the
+        // posts made before this registration, not a change. It is taken
+        // as the starting point, and only then is the listener listening.
+        if (!waitFor(kBaselineMs, true)) break;
+        Buffer first;
+        {
+          const std::lock_guard<std::mutex> l(m);
+          if (delivered) {
+            first = std::move(deliveredBlock);
+            delivered = false;
+          }
+        }
+        if (!first.empty() && !countsOf(first, n).empty()) {
+          events->release();
+          events = nullptr;
+          seen = std::move(first);
+          queue();
+        }
+        listening = true;
       } catch (const FbError& e) {
         if (att) drop();
         if (!std::exchange(warned, true))
