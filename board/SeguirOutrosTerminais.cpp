@@ -91,10 +91,19 @@ bool TSeguirOutrosTerminais::impedido() const {
 
 void TSeguirOutrosTerminais::tentar() {
   if (!pendente() || impedido()) return;
-  // A connection found gone is made again by the operator's next request,
-  // not by this re-read: the listener says when the server is back.
-  fb::FbDatabase* botoes = dm_.Q_Sonopaine->database();
-  if (!dm_.DB_Audio->connected() || (botoes && !botoes->connected())) return;
+  // A connection found gone is made again here only while the listener
+  // hears the server (it is back); otherwise the operator's next request
+  // makes it.
+  for (fb::FbDatabase* db : {dm_.DB_Audio, dm_.Q_Sonopaine->database()}) {
+    if (!db || db->connected()) continue;
+    if (!dm_.OuvindoOutrosTerminais()) return;
+    try {
+      db->open();
+    } catch (const fb::FbError& e) {
+      qWarning("Connecting again: %s", qUtf8Printable(e.message()));
+      return;
+    }
+  }
   executar();
 }
 
