@@ -12,6 +12,7 @@
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
 #include "board/IndicadorSaida.h"
+#include "board/SeguirOutrosTerminais.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
@@ -78,6 +79,9 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   new TEntradaDuranteEspera(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
+  // Changes made on other terminals sharing the database reach this one.
+  auto* seguir = new board::TSeguirOutrosTerminais(dm, *janela);
+  seguir->setObjectName(QStringLiteral("SeguirOutrosTerminais"));
   // Buttons the board was built with that cannot work as stored are told
   // about once.
   new board::TAvisoQuadro(dm, *quadro, janela.get());

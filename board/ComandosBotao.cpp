@@ -162,6 +162,9 @@ void TComandosBotao::MoverBotao(int indice, int lugar) {
   dm_.SP_AlteraOrdemSonopaine.setParam(QStringLiteral("ORDEM"), fb::FbValue(alvo));
   dm_.SP_AlteraOrdemSonopaine.setParam(QStringLiteral("PERFIL"), fb::FbValue(perfil));
   dm_.SP_AlteraOrdemSonopaine.execProc();
+  // The procedures have just renumbered the row: it is written over what
+  // the database holds now.
+  q->refreshRecord();
   q->edit();
   q->fieldByName(QStringLiteral("BT_ORDEM")).setInteger(alvo);
   q->post();

@@ -1,6 +1,7 @@
 #include "board/U_QuadroBotoes.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QDrag>
 #include <QDropEvent>
 #include <QEvent>
@@ -48,7 +49,8 @@ TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaProgr
       dm_(dm),
       painel_(painel),
       pastaPrograma_(pastaPrograma),
-      verificacao_(new TVerificacaoArquivos(this)) {
+      verificacao_(new TVerificacaoArquivos(this)),
+      semLugar_(new QObject(this)) {
   ImageBotoes->setObjectName(QStringLiteral("ImageBotoes"));
   ImageSeq->setObjectName(QStringLiteral("ImageSeq"));
   AL->setObjectName(QStringLiteral("AL"));
@@ -62,7 +64,11 @@ TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaProgr
   // post has been applied, and the rebuild closes it.
   auto retomar = [this] {
     const DatasetState s = dm_.Q_Sonopaine->state();
-    if (pendente_ && s != DatasetState::Edit && s != DatasetState::Insert) MontarBotoes();
+    if (s == DatasetState::Edit || s == DatasetState::Insert) return;
+    if (pendente_)
+      MontarBotoes();
+    else if (relerPendente_)
+      Reler();
   };
   connect(dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this, retomar, Qt::QueuedConnection);
   // And one put off while the database answered another request runs once
@@ -233,16 +239,116 @@ int TQuadroBotoes::AdicionarIcone(const QString& arquivo, int indice, widgets::T
   return lista->add(icones_.icon(arquivo, indice));
 }
 
-void TQuadroBotoes::MontarBotoes() {
-  if (montando_) return;
+void TQuadroBotoes::MontarBotoes() { montar(false); }
+
+void TQuadroBotoes::Reler() { montar(true); }
+
+QString TQuadroBotoes::assinaturaAtual() {
+  QString a = perfil_ + QLatin1Char('\n') + QString::number(tamanhoPerfil()) + QLatin1Char('\n');
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (!dm_.Q_PerfilBotoes->active() || !q->active()) return a;
+  for (int r = 0; r < q->recordCount(); ++r) {
+    for (int c = 0; c < q->fieldCount(); ++c) {
+      const fb::FbValue v = q->rowValue(r, c);
+      a += v.isNull() ? QStringLiteral("\x01") : QString::fromLatin1(v.toBytes());
+      a += QLatin1Char('\x02');
+    }
+    a += QLatin1Char('\n');
+  }
+  return a;
+}
+
+QList<TQuadroBotoes::TSomGuardado> TQuadroBotoes::guardarSom() {
+  QList<TSomGuardado> guardados;
+  marcas_.clear();
+  for (int i = 0; i < Botoes.size(); ++i)
+    if (const TRSpeedButton* b = Botoes[i]; b && b->tag() > 0 && i < Linhas.size())
+      marcas_.append({b->tag(), Linhas[i].codigo});
+  std::sort(marcas_.begin(), marcas_.end());
+  for (int i = 0; i < Posicoes.size(); ++i) {
+    playback::TPosicaoTocavel& p = Posicoes[i];
+    if (!p.ativa()) continue;
+    if (p.abrindo()) {
+      // Its file has not answered yet and the answer is awaited at this
+      // place: the press is withdrawn, as a second press would.
+      p.liberar();
+      continue;
+    }
+    TSomGuardado g;
+    g.codigo = i < Linhas.size() && i < Botoes.size() ? Linhas[i].codigo : 0;
+    g.barraVisivel = p.barra && !p.barra->isHidden();
+    for (QObject* o : std::initializer_list<QObject*>{p.arquivo, p.saida, p.temporizador})
+      if (o) o->setParent(semLugar_);
+    if (p.barra) {
+      p.barra->hide();
+      p.barra->setParent(PanelSonopaine);
+    }
+    g.posicao = p;
+    p = playback::TPosicaoTocavel();
+    guardados.append(g);
+  }
+  return guardados;
+}
+
+void TQuadroBotoes::devolverSom(QList<TSomGuardado>& guardados) {
+  for (TSomGuardado& g : guardados) {
+    int j = -1;
+    for (int k = 0; g.codigo && k < Linhas.size() && j < 0; ++k)
+      if (Linhas[k].codigo == g.codigo && Botoes.value(k)) j = k;
+    playback::TPosicaoTocavel& p = g.posicao;
+    if (j >= 0) {
+      TRSpeedButton* b = Botoes[j];
+      for (QObject* o : std::initializer_list<QObject*>{p.arquivo, p.saida, p.temporizador})
+        if (o) o->setParent(b);
+      if (widgets::TGauge* barra = p.barra) {
+        barra->setParent(b);
+        barra->setGeometry(widgets::gaugeGeometry(QRect(QPoint(0, 0), b->size())));
+        barra->setVisible(g.barraVisivel);
+        barra->raise();
+      }
+      Posicoes[j] = p;
+      continue;
+    }
+    // Gone from the profile: it plays out where nobody can press it, and a
+    // loop ends with the pass it is in.
+    if (p.saida) p.saida->setLooping(false);
+    if (p.barra) {
+      p.barra->deleteLater();
+      p.barra = nullptr;
+    }
+    Posicoes.append(p);
+  }
+  // The marks, on the buttons still there, numbered again from 1.
+  int lugar = 0;
+  for (const QPair<int, int>& m : marcas_) {
+    for (int k = 0; k < Linhas.size(); ++k) {
+      TRSpeedButton* b = Botoes.value(k);
+      if (!b || Linhas[k].codigo != m.second) continue;
+      ++lugar;
+      b->setTag(lugar);
+      b->setImages(ImageSeq, lugar - 1);
+      b->setTransparent(true);
+      break;
+    }
+  }
+  marcas_.clear();
+}
+
+void TQuadroBotoes::montar(bool preservar) {
+  if (montando_) {
+    if (preservar) relerPendente_ = true;
+    return;
+  }
   fb::FbDataset* q = dm_.Q_Sonopaine;
   // Asked for while a button row is being edited, or while the database is
   // still answering another request: it runs once that is over.
   if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert || dm_.ocupado()) {
-    pendente_ = true;
+    (preservar ? relerPendente_ : pendente_) = true;
     return;
   }
-  pendente_ = false;
+  // A whole rebuild reads everything a re-read would.
+  if (!preservar) pendente_ = false;
+  relerPendente_ = false;
   montando_ = true;
 
   // The rows first. While the database is asked the board stays as it is
@@ -262,13 +368,27 @@ void TQuadroBotoes::MontarBotoes() {
     }
   } catch (const fb::FbBusy&) {
     montando_ = false;
-    pendente_ = true;
+    (preservar ? relerPendente_ : pendente_) = true;
     return;
   } catch (const fb::FbError& e) {
     montando_ = false;
-    dialogs::showMessage(e.message());
+    // Another terminal's change is not this operator's error: the next
+    // change (or reconnection) reads again.
+    if (!preservar) dialogs::showMessage(e.message());
     return;
   }
+
+  const QString anterior = std::exchange(perfil_, perfil);
+  const QString assinatura = assinaturaAtual();
+  if (preservar && assinatura == assinatura_) {
+    // Nothing this board shows has changed.
+    montando_ = false;
+    return;
+  }
+  perfil_ = anterior;
+  QList<TSomGuardado> guardados;
+  if (preservar) guardados = guardarSom();
+  preservando_ = preservar;
 
   emit montando();
   perfil_ = perfil;
@@ -301,10 +421,16 @@ void TQuadroBotoes::MontarBotoes() {
     conteudo_->show();
     dialogs::showMessage(e.message());
   }
+  if (preservar) devolverSom(guardados);
+  // What still sounded off the board goes with a board rebuilt whole.
+  if (!preservar) qDeleteAll(semLugar_->children());
+  assinatura_ = assinatura;
   if (sd1_) sd1_->skinForm(PFundo);
   montando_ = false;
   if (verificarArquivos_) verificarArquivos();
   emit montado();
+  preservando_ = false;
+  if (relerPendente_) QMetaObject::invokeMethod(this, &TQuadroBotoes::Reler, Qt::QueuedConnection);
 }
 
 void TQuadroBotoes::verificarArquivos() {
@@ -435,8 +561,11 @@ int TQuadroBotoes::indiceDe(const QObject* o) const {
       if (i >= 0 && i < Botoes.size() && Botoes[i] == p) return i;
     }
   }
-  for (int i = 0; i < Posicoes.size(); ++i)
-    if (Posicoes[i].barra == o) return i;
+  for (int i = 0; i < Posicoes.size(); ++i) {
+    const playback::TPosicaoTocavel& p = Posicoes[i];
+    if (p.barra == o || (i >= Botoes.size() && (p.saida == o || p.arquivo == o || p.temporizador == o)))
+      return i;
+  }
   return -1;
 }
 

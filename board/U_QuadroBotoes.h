@@ -69,12 +69,25 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   // old buttons are then destroyed at once: a rebuild asked for from inside
   // a board button's own click must be queued, not run in it.
   void MontarBotoes();
+  // The board read again because another terminal changed the database:
+  // nothing happens when the profile's buttons are as the board shows them;
+  // otherwise the board is rebuilt without silencing anything. A sounding
+  // button goes on (gauge, fade, as-run line) in its new place; one no
+  // longer in the profile plays to its end, without a place on the board,
+  // and is then gone (a loop ends with its pass). Sequence marks stay on
+  // the buttons that are still there, renumbered without gaps. Waits as
+  // MontarBotoes does.
+  void Reler();
+  // The rebuild under way keeps what sounds (Reler), rather than silencing
+  // everything (MontarBotoes).
+  bool remontagemPreservaSom() const override { return preservando_; }
   // Lays out every button (and the gauge of a sounding one) in `colunas`
   // columns (fewer than 1 counts as 1).
   void PosicionarBotoes(int colunas);
 
-  // The board as playback sees it.
-  int quantidadeBotoes() const override { return static_cast<int>(Botoes.size()); }
+  // The board as playback sees it: the board's buttons, then the positions
+  // of buttons gone from the profile that still sound (no button there).
+  int quantidadeBotoes() const override { return static_cast<int>(Posicoes.size()); }
   widgets::TRSpeedButton* botao(int i) const override;
   int indiceDe(const QObject* o) const override;
   playback::TPosicaoTocavel* posicao(int i) override;
@@ -88,6 +101,7 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   int colunasAtuais() const;
 
   bool montagemPendente() const { return pendente_; }
+  bool relerPendente() const { return relerPendente_; }
   // The check of the files of the last rebuild is still running.
   bool verificandoArquivos() const { return verificacao_->verificando(); }
 
@@ -102,6 +116,8 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   // One entry per board button. A position is empty while its button is
   // idle; its entries clear themselves when their object is destroyed.
   QList<QPointer<widgets::TRSpeedButton>> Botoes;
+  // One per board button, and after them one per button gone from the
+  // profile while it sounded (see Reler).
   QList<playback::TPosicaoTocavel> Posicoes;
   QList<TLinhaBotao> Linhas;
 
@@ -135,6 +151,18 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   int AdicionarIcone(const QString& arquivo, int indice, widgets::TImageList* lista);
   void PrepararTabelasBotoes(int n);
   void destruirQuadro();
+  void montar(bool preservar);
+  // What the board was built from: every column of every row, and the
+  // profile's name and size.
+  QString assinaturaAtual();
+  struct TSomGuardado {
+    int codigo = 0;
+    int tag = 0;
+    playback::TPosicaoTocavel posicao;
+    bool barraVisivel = false;
+  };
+  QList<TSomGuardado> guardarSom();
+  void devolverSom(QList<TSomGuardado>& guardados);
   void criarQuadro();
   int larguraQuadro() const;
   int tamanhoPerfil() const;
@@ -160,7 +188,13 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   skin::TSkinData* sd1_ = nullptr;
   QWidget* conteudo_ = nullptr;  // the scroll box's content: parent of the buttons
   bool pendente_ = false;
+  bool relerPendente_ = false;
   bool montando_ = false;
+  bool preservando_ = false;
+  QString assinatura_;
+  QList<QPair<int, int>> marcas_;  // place in the sequence, BT_CODIGO
+  // Holds the players of buttons gone from the board while they sound.
+  QObject* semLugar_;
 };
 
 }  // namespace sono::board

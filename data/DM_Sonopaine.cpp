@@ -75,6 +75,8 @@ TDM::TDM(const QString& folder, QObject* parent)
 bool TDM::ocupado() const { return DB_Audio->busy() || DB_KyrelPlay->busy(); }
 
 TDM::~TDM() {
+  // The listeners first: they hold connections of their own.
+  qDeleteAll(std::exchange(ouvintes_, {}));
   // Datasets first, then the connections: closing commits the open work.
   Q_Sonopaine->close();
   Q_PerfilBotoes->close();
@@ -98,12 +100,17 @@ void TDM::setUpComponents() {
   Q_PerfilBotoes->setGeneratorField({QStringLiteral("PBO_CODIGO"), QStringLiteral("GEN_PERFILBOTOES"), 1});
   Q_PerfilBotoes->setUpdateSql({
       "select PBO_CODIGO, PBO_DESCRICAO, PBO_TAMANHO from TB_PERFILBOTOES where PBO_CODIGO = :PBO_CODIGO",
+      // Written only over the row as this terminal read it (see
+      // setRefuseStaleChanges): another terminal's save is never overwritten
+      // unseen.
       "update TB_PERFILBOTOES set PBO_CODIGO = :PBO_CODIGO, PBO_DESCRICAO = :PBO_DESCRICAO, "
-      "PBO_TAMANHO = :PBO_TAMANHO where PBO_CODIGO = :OLD_PBO_CODIGO",
+      "PBO_TAMANHO = :PBO_TAMANHO where PBO_CODIGO = :OLD_PBO_CODIGO "
+      "and PBO_DESCRICAO is not distinct from :OLD_PBO_DESCRICAO and PBO_TAMANHO is not distinct from :OLD_PBO_TAMANHO",
       "insert into TB_PERFILBOTOES (PBO_CODIGO, PBO_DESCRICAO, PBO_TAMANHO) "
       "values (:PBO_CODIGO, :PBO_DESCRICAO, :PBO_TAMANHO)",
       "delete from TB_PERFILBOTOES where PBO_CODIGO = :OLD_PBO_CODIGO",
   });
+  Q_PerfilBotoes->setRefuseStaleChanges(true);
   Q_PerfilBotoes->afterPost = [this](FbDataset& ds) { Q_PerfilBotoesAfterPost(ds); };
   Q_PerfilBotoes->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_PerfilBotoesAfterPost); };
 
@@ -122,12 +129,18 @@ void TDM::setUpComponents() {
       "update TB_SONOPAINE set BT_CODIGO = :BT_CODIGO, BT_ARQUIVO = :BT_ARQUIVO, BT_DESCRICAO = :BT_DESCRICAO, "
       "BT_LOOP = :BT_LOOP, BT_ATALHO = :BT_ATALHO, VIN_CODIGO = :VIN_CODIGO, PBO_CODIGO = :PBO_CODIGO, "
       "BT_TIPO = :BT_TIPO, BT_ARQUIVOICONE = :BT_ARQUIVOICONE, BT_INDEXICONE = :BT_INDEXICONE, "
-      "BT_ORDEM = :BT_ORDEM where BT_CODIGO = :OLD_BT_CODIGO",
+      "BT_ORDEM = :BT_ORDEM where BT_CODIGO = :OLD_BT_CODIGO and BT_ARQUIVO is not distinct from :OLD_BT_ARQUIVO "
+      "and BT_DESCRICAO is not distinct from :OLD_BT_DESCRICAO and BT_LOOP is not distinct from :OLD_BT_LOOP "
+      "and BT_ATALHO is not distinct from :OLD_BT_ATALHO and VIN_CODIGO is not distinct from :OLD_VIN_CODIGO "
+      "and PBO_CODIGO is not distinct from :OLD_PBO_CODIGO and BT_TIPO is not distinct from :OLD_BT_TIPO "
+      "and BT_ARQUIVOICONE is not distinct from :OLD_BT_ARQUIVOICONE "
+      "and BT_INDEXICONE is not distinct from :OLD_BT_INDEXICONE and BT_ORDEM is not distinct from :OLD_BT_ORDEM",
       "insert into TB_SONOPAINE (BT_CODIGO, BT_ARQUIVO, BT_DESCRICAO, BT_LOOP, BT_ATALHO, VIN_CODIGO, PBO_CODIGO, "
       "BT_TIPO, BT_ARQUIVOICONE, BT_INDEXICONE, BT_ORDEM) values (:BT_CODIGO, :BT_ARQUIVO, :BT_DESCRICAO, "
       ":BT_LOOP, :BT_ATALHO, :VIN_CODIGO, :PBO_CODIGO, :BT_TIPO, :BT_ARQUIVOICONE, :BT_INDEXICONE, :BT_ORDEM)",
       "delete from TB_SONOPAINE where BT_CODIGO = :OLD_BT_CODIGO",
   });
+  Q_Sonopaine->setRefuseStaleChanges(true);
   Q_Sonopaine->afterPost = [this](FbDataset& ds) { Q_SonopaineAfterPost(ds); };
   Q_Sonopaine->afterDelete = [this](FbDataset& ds) { applyDeleteAndCommit(ds, &TDM::Q_SonopaineAfterPost); };
   Q_Sonopaine->afterInsert = [this](FbDataset& ds) { Q_SonopaineAfterInsert(ds); };
@@ -150,7 +163,10 @@ void TDM::setUpComponents() {
       "RDB$DB_KEY as IBX_INTERNAL_DBKEY from TB_CONFIGURACAO where CFG_CODIGO = :CFG_CODIGO",
       "update TB_CONFIGURACAO set CFG_SKIN = :CFG_SKIN, CFG_IDIOMA = :CFG_IDIOMA, "
       "CFG_PLACASONOPAINE = :CFG_PLACASONOPAINE, CFG_BUFFERSSONOPAINE = :CFG_BUFFERSSONOPAINE "
-      "where CFG_CODIGO = :OLD_CFG_CODIGO",
+      "where CFG_CODIGO = :OLD_CFG_CODIGO and CFG_SKIN is not distinct from :OLD_CFG_SKIN "
+      "and CFG_IDIOMA is not distinct from :OLD_CFG_IDIOMA "
+      "and CFG_PLACASONOPAINE is not distinct from :OLD_CFG_PLACASONOPAINE "
+      "and CFG_BUFFERSSONOPAINE is not distinct from :OLD_CFG_BUFFERSSONOPAINE",
       // A row another terminal (or the update) made meanwhile is not made
       // twice: it takes this terminal's options and keeps the rest.
       "update or insert into TB_CONFIGURACAO (CFG_CODIGO, CFG_SKIN, CFG_IDIOMA, CFG_PLACASONOPAINE, "
@@ -158,6 +174,7 @@ void TDM::setUpComponents() {
       ":CFG_BUFFERSSONOPAINE) matching (CFG_CODIGO)",
       "delete from TB_CONFIGURACAO where CFG_CODIGO = :OLD_CFG_CODIGO",
   });
+  TB_Configuracao->setRefuseStaleChanges(true);
   TB_Configuracao->afterPost = [this](FbDataset& ds) { TB_ConfiguracaoAfterPost(ds); };
   TB_Configuracao->afterCancel = [this](FbDataset& ds) { TB_ConfiguracaoAfterCancel(ds); };
 
@@ -245,6 +262,60 @@ void TDM::DataModuleCreate() {
       }
     }
   }
+  OuvirOutrosTerminais();
+}
+
+bool TDM::NoServidor(const QString& connection) {
+  const qsizetype colon = connection.indexOf(':');
+  return colon > 1;
+}
+
+bool TDM::OuvindoOutrosTerminais() const {
+  if (ouvintes_.isEmpty()) return false;
+  for (const fb::FbEventListener* o : ouvintes_)
+    if (!o->listening()) return false;
+  return true;
+}
+
+void TDM::OuvirOutrosTerminais() {
+  fb::FbDatabase* botoes = Q_Sonopaine->database();
+  const QStringList quadro{QString::fromLatin1(kEventoQuadro)};
+  const QStringList configuracao{QString::fromLatin1(kEventoConfiguracao)};
+  if (DB_Audio->connected() && NoServidor(DB_Audio->databaseName())) {
+    if (botoes == DB_Audio) Trans_Audio->setEventsOnCommit({kEventoQuadro});
+    Trans_Configuracao->setEventsOnCommit({kEventoConfiguracao});
+    ouvir(DB_Audio, botoes == DB_Audio ? quadro + configuracao : configuracao);
+  }
+  if (botoes == DB_KyrelPlay && DB_KyrelPlay->connected() && NoServidor(DB_KyrelPlay->databaseName())) {
+    Trans_KyrelPlay->setEventsOnCommit({kEventoQuadro});
+    ouvir(DB_KyrelPlay, quadro);
+  }
+}
+
+void TDM::ouvir(fb::FbDatabase* db, const QStringList& eventos) {
+  fb::FbEventListener::Connection c;
+  c.databaseName = db->databaseName();
+  c.user = db->userName();
+  c.password = db->password();
+  c.dialect = db->sqlDialect();
+  c.connectTimeoutS = kLimiteEsperaMs / 1000;
+  auto* o = new fb::FbEventListener(c, eventos, this);
+  const QString quadro = QString::fromLatin1(kEventoQuadro);
+  const QString configuracao = QString::fromLatin1(kEventoConfiguracao);
+  // UI thread (queued from the listener's).
+  connect(o, &fb::FbEventListener::posted, this, [this, quadro, configuracao](const QStringList& nomes) {
+    if (nomes.contains(configuracao)) emit configuracaoAlterada();
+    if (nomes.contains(quadro)) emit quadroAlterado();
+  });
+  connect(o, &fb::FbEventListener::reconnected, this, [this] {
+    emit configuracaoAlterada();
+    emit quadroAlterado();
+  });
+  connect(o, &fb::FbEventListener::ready, this, [this] {
+    if (OuvindoOutrosTerminais()) emit ouvindo();
+  });
+  ouvintes_.append(o);
+  o->start();
 }
 
 void TDM::bindButtonsTo(fb::FbDatabase* db, fb::FbTransaction* tra) {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "platform/firebird/FbDatabase.h"
+#include "platform/firebird/FbEventListener.h"
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbStoredProc.h"
 #include "platform/firebird/FbTransaction.h"
@@ -68,6 +69,21 @@ class TDM : public QObject {
   // connection: a database reached again is asked again.
   bool ProcedimentosOrdem();
 
+  // Terminals sharing a database on a server hear of each other's changes:
+  // every commit of written work on the buttons' and profiles' connection
+  // posts kEventoQuadro, one of the configuration row kEventoConfiguracao,
+  // in the same transaction; a listener of this module (its own connection
+  // and thread) hears them. A database opened by the embedded engine has
+  // one terminal only: nothing is posted and nobody listens.
+  static inline const QByteArray kEventoQuadro = QByteArrayLiteral("SONOPAINE_QUADRO");
+  static inline const QByteArray kEventoConfiguracao = QByteArrayLiteral("SONOPAINE_CONFIGURACAO");
+  // Whether `connection` names a database on a server ("host:path",
+  // "host/port:path"; a drive letter's colon does not count).
+  static bool NoServidor(const QString& connection);
+  // The listeners are registered and waiting (false without any).
+  bool OuvindoOutrosTerminais() const;
+  bool TemOuvintes() const { return !ouvintes_.isEmpty(); }
+
   const QString& folder() const { return folder_; }
   static QString iniFileName() { return QStringLiteral("BaseKyrel.ini"); }
   QString iniPath() const;
@@ -99,13 +115,25 @@ class TDM : public QObject {
  signals:
   // No request waits for a database any more.
   void desocupado();
+  // Profiles or buttons were changed (by another terminal, or by this one:
+  // whoever follows compares with what it shows), or a listener's lost
+  // connection was made again, so anything may have changed.
+  void quadroAlterado();
+  // The configuration row was saved by some terminal.
+  void configuracaoAlterada();
+  // All listeners registered (for the first time).
+  void ouvindo();
 
  private:
   void setUpComponents();
+  // Posting on commit and the listeners, for the databases connected now.
+  void OuvirOutrosTerminais();
+  void ouvir(sono::fb::FbDatabase* db, const QStringList& eventos);
   static void reopen(sono::fb::FbDataset* ds);
   void bindButtonsTo(sono::fb::FbDatabase* db, sono::fb::FbTransaction* tra);
   void applyAndCommit(sono::fb::FbDataset& ds);
   void applyDeleteAndCommit(sono::fb::FbDataset& ds, void (TDM::*afterPost)(sono::fb::FbDataset&));
   QString folder_;
   QHash<const sono::fb::FbDatabase*, bool> procedimentosOrdem_;
+  QList<sono::fb::FbEventListener*> ouvintes_;
 };

@@ -11,6 +11,8 @@
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
 #include "data/TextoArmazenavel.h"
+#include "editors/ConflitoEdicao.h"
+#include "platform/firebird/FbError.h"
 #include "i18n/LcTranslate.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/pe/IconFile.h"
@@ -110,8 +112,17 @@ void TFrmBotoes::montarJanela() {
              QStringLiteral("A tecla \"%1\" é a tecla de parar tudo deste terminal e não pode ser a tecla de atalho "
                             "de um botão."),
              QRect());
+  lblAlteradoEmOutroTerminal =
+      rotulo(this, "lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"), QRect());
+  lblSeusValores = rotulo(this, "lblSeusValores", QStringLiteral("Neste terminal"), QRect());
+  lblValoresOutroTerminal = rotulo(this, "lblValoresOutroTerminal", QStringLiteral("No outro terminal"), QRect());
+  lblGravarSeusValores = rotulo(this, "lblGravarSeusValores",
+                                QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
+                                               "do outro terminal)"),
+                                QRect());
   for (QLabel* l : {lblATeclaAtalho, lblJaEstaSendoUtilizadaNestePerfil, lblCaminhoLongoDemais,
-                    lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho})
+                    lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho, lblAlteradoEmOutroTerminal,
+                    lblSeusValores, lblValoresOutroTerminal, lblGravarSeusValores})
     l->hide();
 
   fb::FbDataSource* ds = dm_.DS_Sonopaine;
@@ -292,6 +303,17 @@ void TFrmBotoes::BGravarBeforeAction(bool&) {
 
 void TFrmBotoes::BGravarAfterAction(bool& erro) {
   fb::FbDataset* q = dm_.Q_Sonopaine;
+  if (erro && !conflito_) {
+    try {
+      if (const std::exception_ptr f = BGravar->db().failure()) std::rethrow_exception(f);
+    } catch (const fb::FbConflict&) {
+      // Handled here, with its own message.
+      erro = false;
+      AlteradoEmOutroTerminal();
+      return;
+    } catch (...) {
+    }
+  }
   if (conflito_ || erro) {
     // Refused (the hotkey, or the database): the row goes back into edit
     // with everything typed, and the operator corrects it here.
@@ -305,6 +327,63 @@ void TFrmBotoes::BGravarAfterAction(bool& erro) {
   }
   accept();
   if (montarBotoes_) montarBotoes_();
+}
+
+void TFrmBotoes::AlteradoEmOutroTerminal() {
+  fb::FbDataset* q = dm_.Q_Sonopaine;
+  const editors::TTextosConflito textos{lblAlteradoEmOutroTerminal->text(), lblSeusValores->text(),
+                                        lblValoresOutroTerminal->text(), lblGravarSeusValores->text()};
+  auto voltarAEditar = [q] {
+    try {
+      if (q->active()) q->edit();
+    } catch (const std::exception&) {
+    }
+  };
+  for (;;) {
+    fb::FbRow outro;
+    try {
+      outro = q->currentRowInDatabase();
+    } catch (const std::exception& e) {
+      voltarAEditar();
+      dialogs::showException(e, this);
+      return;
+    }
+    const bool apagado = outro.isEmpty();
+    const QList<editors::TCampoConflito> campos{
+        editors::CampoConflito(*q, outro, QStringLiteral("BT_ARQUIVO"), Label3->text()),
+        editors::CampoConflito(*q, outro, QStringLiteral("BT_DESCRICAO"), Label1->text()),
+        editors::CampoConflito(*q, outro, QStringLiteral("BT_LOOP"), DBCheckBox1->text()),
+        editors::CampoConflito(*q, outro, QStringLiteral("BT_ATALHO"), Label4->text()),
+        editors::CampoConflito(*q, outro, QStringLiteral("BT_ARQUIVOICONE"), BAlteraIcone->text()),
+        editors::CampoConflito(*q, outro, QStringLiteral("BT_INDEXICONE"), BAlteraIcone->text()),
+    };
+    if (!editors::ManterMeusValores(textos, campos, apagado, this)) {
+      // The other terminal's button stands: this change is dropped and the
+      // board shows the button as the database holds it.
+      try {
+        q->cancelUpdates();
+      } catch (const std::exception& e) {
+        qWarning("Dropping the refused change: %s", e.what());
+      }
+      accept();
+      if (montarBotoes_) montarBotoes_();
+      return;
+    }
+    // Saved again, this time over what the other terminal saved.
+    q->takeAsRead(outro);
+    try {
+      dm_.Q_SonopaineAfterPost(*q);
+    } catch (const fb::FbConflict&) {
+      continue;  // changed once more meanwhile: asked again
+    } catch (const std::exception& e) {
+      voltarAEditar();
+      dialogs::showException(e, this);
+      return;
+    }
+    accept();
+    if (montarBotoes_) montarBotoes_();
+    return;
+  }
 }
 
 bool TFrmBotoes::AtalhoEmUso(const QString& atalho) {

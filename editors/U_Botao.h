@@ -42,6 +42,9 @@ class TFrmBotoes : public QDialog {
   void BGravarAfterAction(bool& erro);
   bool AtalhoEmUso(const QString& atalho);
   void FormClose();
+  // The save was refused because another terminal changed the button since
+  // this window read it: the operator sees both and chooses.
+  void AlteradoEmOutroTerminal();
 
   // The window's icon file and index, saved with the row.
   const QString& arquivoIcone() const { return arquivoIcone_; }
@@ -75,6 +78,11 @@ class TFrmBotoes : public QDialog {
   QLabel* lblCaminhoLongoDemais;
   QLabel* lblCaminhoComCaracteresInvalidos;
   QLabel* lblTeclaPararTudoNaoPodeSerAtalho;
+  // The save found the button changed on another terminal.
+  QLabel* lblAlteradoEmOutroTerminal;
+  QLabel* lblSeusValores;
+  QLabel* lblValoresOutroTerminal;
+  QLabel* lblGravarSeusValores;
 
  protected:
   void showEvent(QShowEvent* e) override;

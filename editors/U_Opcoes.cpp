@@ -15,6 +15,8 @@
 
 #include "data/DM_Sonopaine.h"
 #include "editors/ImagensEditores.h"
+#include "editors/ConflitoEdicao.h"
+#include "platform/firebird/FbError.h"
 #include "editors/PlacasSom.h"
 #include "editors/RegrasOpcoes.h"
 #include "i18n/LanguageNames.h"
@@ -172,7 +174,17 @@ void TFrmOpcoes::montarJanela() {
              QStringLiteral("As opções estão sendo gravadas por outro terminal neste momento. Nada do que foi "
                             "escolhido se perdeu: clique em Gravar de novo."),
              QRect());
-  lblOpcoesEmUsoPorOutroTerminal->hide();
+  lblAlteradoEmOutroTerminal =
+      rotulo(this, "lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"), QRect());
+  lblSeusValores = rotulo(this, "lblSeusValores", QStringLiteral("Neste terminal"), QRect());
+  lblValoresOutroTerminal = rotulo(this, "lblValoresOutroTerminal", QStringLiteral("No outro terminal"), QRect());
+  lblGravarSeusValores = rotulo(this, "lblGravarSeusValores",
+                                QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
+                                               "do outro terminal)"),
+                                QRect());
+  for (QLabel* l : {lblOpcoesEmUsoPorOutroTerminal, lblAlteradoEmOutroTerminal, lblSeusValores, lblValoresOutroTerminal,
+                    lblGravarSeusValores})
+    l->hide();
 
   // Used for its queries only (the buffer size); never opened here.
   WaveOutSonopaine = new TMMWaveOut(this);
@@ -369,6 +381,8 @@ void TFrmOpcoes::SBSalvarClick() {
     t->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).setInteger(SonopaineCombo->currentIndex() - 1);
   try {
     dm_.GravarConfiguracao();
+  } catch (const fb::FbConflict&) {
+    if (!AlteradoEmOutroTerminal()) throw EAbort();
   } catch (const std::exception& e) {
     // Another terminal saving the options at this very moment is no fault
     // of the database: the operator is told so, and saves again. What was
@@ -378,6 +392,45 @@ void TFrmOpcoes::SBSalvarClick() {
     throw EAbort();
   }
   aplicarSkin();
+}
+
+bool TFrmOpcoes::AlteradoEmOutroTerminal() {
+  fb::FbTable* t = dm_.TB_Configuracao;
+  const editors::TTextosConflito textos{lblAlteradoEmOutroTerminal->text(), lblSeusValores->text(),
+                                        lblValoresOutroTerminal->text(), lblGravarSeusValores->text()};
+  for (;;) {
+    fb::FbRow outro;
+    try {
+      outro = t->currentRowInDatabase();
+      // Read; nothing stays open on the row.
+      dm_.Trans_Configuracao->commit();
+    } catch (const std::exception& e) {
+      dialogs::showException(e, this);
+      return false;
+    }
+    const QList<editors::TCampoConflito> campos{
+        editors::CampoConflito(*t, outro, QStringLiteral("CFG_SKIN"), Label54->text()),
+        editors::CampoConflito(*t, outro, QStringLiteral("CFG_IDIOMA"), Label1->text()),
+        editors::CampoConflito(*t, outro, QStringLiteral("CFG_PLACASONOPAINE"), Label2->text()),
+        editors::CampoConflito(*t, outro, QStringLiteral("CFG_BUFFERSSONOPAINE"), Label3->text()),
+    };
+    if (!editors::ManterMeusValores(textos, campos, outro.isEmpty(), this)) {
+      // The other terminal's options stand: this terminal takes them and
+      // the window closes, as after a save.
+      t->cancel();
+      dm_.RelerConfiguracao();
+      aplicarSkin();
+      reject();
+      return false;
+    }
+    t->takeAsRead(outro);
+    try {
+      dm_.GravarConfiguracao();
+      return true;
+    } catch (const fb::FbConflict&) {
+      continue;  // saved once more meanwhile: asked again
+    }
+  }
 }
 
 void TFrmOpcoes::aplicarSkin() {

@@ -87,11 +87,20 @@ class TFrmOpcoes : public QDialog {
   QLabel* lblPadraoDoSistema;
   // Message label: a save another terminal's save of the options held up.
   QLabel* lblOpcoesEmUsoPorOutroTerminal;
+  // The save found the options changed on another terminal.
+  QLabel* lblAlteradoEmOutroTerminal;
+  QLabel* lblSeusValores;
+  QLabel* lblValoresOutroTerminal;
+  QLabel* lblGravarSeusValores;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The save was refused because another terminal saved the options since
+  // this window read them: the operator sees both and chooses. True when
+  // the operator's options were saved.
+  bool AlteradoEmOutroTerminal();
   void montarJanela();
   void mostrarPrevia(const QString& skin);
   void aplicarSkin();

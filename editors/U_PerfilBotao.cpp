@@ -5,6 +5,8 @@
 #include <QToolButton>
 
 #include "data/DM_Sonopaine.h"
+#include "editors/ConflitoEdicao.h"
+#include "platform/firebird/FbError.h"
 #include "i18n/LcTranslate.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
@@ -111,6 +113,14 @@ void TFrmPerfilBotao::montarJanela() {
   lblConfirmacao = mensagem(Panel1, "lblConfirmacao", QStringLiteral("Confirmação"));
   lblDesejaGravarAsAlteracoesDestePerfil = mensagem(Panel1, "lblDesejaGravarAsAlteracoesDestePerfil",
                                                     QStringLiteral("Deseja gravar as alterações deste perfil?"));
+  lblAlteradoEmOutroTerminal =
+      mensagem(Panel1, "lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"));
+  lblSeusValores = mensagem(Panel1, "lblSeusValores", QStringLiteral("Neste terminal"));
+  lblValoresOutroTerminal = mensagem(Panel1, "lblValoresOutroTerminal", QStringLiteral("No outro terminal"));
+  lblGravarSeusValores =
+      mensagem(Panel1, "lblGravarSeusValores",
+               QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os do outro "
+                              "terminal)"));
 
   fb::FbDataSource* ds = dm_.DS_PerfilBotoes;
   DBEdit1->setDataSource(ds, QStringLiteral("PBO_DESCRICAO"));
@@ -165,10 +175,62 @@ void TFrmPerfilBotao::SBNovoAfterAction(bool& erro) {
 }
 
 void TFrmPerfilBotao::SBSalvarAfterAction(bool& erro) {
+  if (erro) {
+    try {
+      if (const std::exception_ptr f = SBSalvar->db().failure()) std::rethrow_exception(f);
+    } catch (const fb::FbConflict&) {
+      // Handled here, with its own message.
+      erro = false;
+      AlteradoEmOutroTerminal();
+      return;
+    } catch (...) {
+    }
+  }
   // A refused save (told by the default error report) leaves the board as
   // it is: when the database is gone a rebuild would only empty a board
   // that still plays.
   if (!erro) montarBotoes();
+}
+
+void TFrmPerfilBotao::AlteradoEmOutroTerminal() {
+  fb::FbDataset* q = dm_.Q_PerfilBotoes;
+  const editors::TTextosConflito textos{lblAlteradoEmOutroTerminal->text(), lblSeusValores->text(),
+                                        lblValoresOutroTerminal->text(), lblGravarSeusValores->text()};
+  for (;;) {
+    fb::FbRow outro;
+    try {
+      outro = q->currentRowInDatabase();
+    } catch (const std::exception& e) {
+      dialogs::showException(e, this);
+      return;
+    }
+    const QList<editors::TCampoConflito> campos{
+        editors::CampoConflito(*q, outro, QStringLiteral("PBO_DESCRICAO"), Label1->text()),
+        editors::CampoConflito(*q, outro, QStringLiteral("PBO_TAMANHO"), Label2->text()),
+    };
+    if (!editors::ManterMeusValores(textos, campos, outro.isEmpty(), this)) {
+      // The other terminal's profile stands; the list shows it.
+      try {
+        q->cancelUpdates();
+        q->refreshRecord();
+      } catch (const std::exception& e) {
+        qWarning("Dropping the refused profile change: %s", e.what());
+      }
+      montarBotoes();
+      return;
+    }
+    q->takeAsRead(outro);
+    try {
+      dm_.Q_PerfilBotoesAfterPost(*q);
+    } catch (const fb::FbConflict&) {
+      continue;  // changed once more meanwhile: asked again
+    } catch (const std::exception& e) {
+      dialogs::showException(e, this);
+      return;
+    }
+    montarBotoes();
+    return;
+  }
 }
 
 void TFrmPerfilBotao::SBExcluirBeforeAction(bool&) {

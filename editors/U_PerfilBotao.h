@@ -61,12 +61,20 @@ class TFrmPerfilBotao : public QDialog {
   QLabel* lblDesejaRealmenteExcluirEstePerfil;
   QLabel* lblConfirmacao;
   QLabel* lblDesejaGravarAsAlteracoesDestePerfil;
+  // The save found the profile changed on another terminal.
+  QLabel* lblAlteradoEmOutroTerminal;
+  QLabel* lblSeusValores;
+  QLabel* lblValoresOutroTerminal;
+  QLabel* lblGravarSeusValores;
 
  protected:
   void showEvent(QShowEvent* e) override;
   void done(int r) override;
 
  private:
+  // The save was refused because another terminal changed the profile
+  // since this window read it: the operator sees both and chooses.
+  void AlteradoEmOutroTerminal();
   void montarJanela();
   // PBO_CODIGO of the current profile; null when there is none.
   sono::fb::FbValue perfilAtual() const;

@@ -45,6 +45,9 @@ class IQuadroTocavel {
 
   // Rebuilds the board whole (every sound silenced, marks cleared).
   virtual void MontarBotoes() = 0;
+  // The rebuild under way keeps every sounding button and the marks (the
+  // board was changed by someone else); read between its start and end.
+  virtual bool remontagemPreservaSom() const { return false; }
 };
 
 // The sequence controls of the top bar.

@@ -116,6 +116,14 @@ void TSequencia::QuadroMontando() {
   setQuantidade(0);
 }
 
+void TSequencia::QuadroRemontado(int marcados) {
+  setQuantidade(marcados);
+  // A sequence under way goes on with the places that are left.
+  if (tocando_) return;
+  controles_.BPlaySeq->setEnabled(marcados > 0);
+  controles_.BLimpaSeq->setEnabled(marcados > 0);
+}
+
 void TSequencia::QuadroMontado() {
   controles_.BPlaySeq->setEnabled(false);
   controles_.BLimpaSeq->setEnabled(false);

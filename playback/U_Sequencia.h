@@ -46,6 +46,9 @@ class TSequencia {
   // The board has been rebuilt: the controls are idle again, the sequence
   // stopped ("Marcar sequência" keeps its state).
   void QuadroMontado();
+  // The board was rebuilt keeping its marks (another terminal's change):
+  // `marcados` buttons are still marked, numbered 1 … marcados.
+  void QuadroRemontado(int marcados);
 
  private:
   void clicarLugar(int lugar);

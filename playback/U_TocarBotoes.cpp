@@ -388,6 +388,9 @@ void TTocadorBotoes::registrar(int i, const QList<QPair<QString, QString>>& falh
 }
 
 void TTocadorBotoes::QuadroMontando() {
+  // Rebuilt for another terminal's change: what sounds goes on, and so do
+  // its airing, the minute it owes and the sequence.
+  if (quadro_.remontagemPreservaSom()) return;
   // The rebuild silences every button without an end of play: their
   // airings end here.
   SairTodosDoAr(TTermino::Reconstrucao);
@@ -395,6 +398,15 @@ void TTocadorBotoes::QuadroMontando() {
   sequencia_.QuadroMontando();
 }
 
-void TTocadorBotoes::QuadroMontado() { sequencia_.QuadroMontado(); }
+void TTocadorBotoes::QuadroMontado() {
+  if (!quadro_.remontagemPreservaSom()) {
+    sequencia_.QuadroMontado();
+    return;
+  }
+  int marcados = 0;
+  for (int i = 0; i < quadro_.quantidadeBotoes(); ++i)
+    if (const TRSpeedButton* b = quadro_.botao(i); b && b->tag() > 0) ++marcados;
+  sequencia_.QuadroRemontado(marcados);
+}
 
 }  // namespace sono::playback

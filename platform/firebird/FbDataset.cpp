@@ -468,6 +468,55 @@ void FbDataset::writeRow(const QByteArray& sql, const Rec& rec) {
     st.setParam(n, old ? rec.old[idx] : rec.values[idx]);
   }
   st.execute();
+  if (!refuseStale_ || &sql != &update_.modifySql || st.rowsAffected() != 0) return;
+  // Not a conflict when the row already holds exactly these values (a
+  // change applied again after a commit whose answer was lost).
+  if (!update_.refreshSql.isEmpty()) {
+    FbStatement now(*db_, *transaction(), update_.refreshSql);
+    for (const QString& n : now.paramNames()) {
+      const bool old = n.startsWith(QLatin1String("OLD_")) && fieldIndex(n) < 0;
+      const int idx = fieldIndex(old ? n.mid(4) : n);
+      if (idx >= 0) now.setParam(n, rec.old[idx]);
+    }
+    now.execute();
+    if (!now.rows().isEmpty()) {
+      bool same = true;
+      for (int c = 0; c < now.columns().size() && same; ++c) {
+        const int idx = fieldIndex(now.columns()[c].name);
+        if (idx >= 0 && idx < rec.values.size() && !(now.rows().first().value(c) == rec.values[idx])) same = false;
+      }
+      if (same) return;
+    }
+  }
+  throw FbConflict(QStringLiteral("The row was changed in the database since it was read"));
+}
+
+FbRow FbDataset::currentRowInDatabase() {
+  requireActive();
+  if (rows_.isEmpty() || update_.refreshSql.isEmpty()) return {};
+  const Rec& r = rows_[current_];
+  FbStatement st(*db_, *transaction(), update_.refreshSql);
+  for (const QString& n : st.paramNames()) {
+    const bool old = n.startsWith(QLatin1String("OLD_")) && fieldIndex(n) < 0;
+    const int idx = fieldIndex(old ? n.mid(4) : n);
+    if (idx < 0) throw FbError(QStringLiteral("Field %1 not found").arg(n));
+    st.setParam(n, r.old[idx]);
+  }
+  st.execute();
+  if (st.rows().isEmpty()) return {};
+  const FbRow& got = st.rows().first();
+  FbRow out = r.old;
+  for (int c = 0; c < st.columns().size(); ++c) {
+    const int idx = fieldIndex(st.columns()[c].name);
+    if (idx >= 0 && idx < out.size()) out[idx] = got.value(c);
+  }
+  return out;
+}
+
+void FbDataset::takeAsRead(const FbRow& inDatabase) {
+  requireActive();
+  if (rows_.isEmpty() || inDatabase.size() != rows_[current_].old.size()) return;
+  rows_[current_].old = inDatabase;
 }
 
 bool FbDataset::updatesPending() const {

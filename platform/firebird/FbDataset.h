@@ -163,6 +163,18 @@ class FbDataset : public QObject {
   void cancelUpdates();
   bool updatesPending() const;
 
+  // Changes are written only over the row as it was read: a modify
+  // statement that finds no row (its WHERE compares the columns with their
+  // OLD_ values) raises FbConflict instead of counting as written, and the
+  // change stays pending. Off by default.
+  void setRefuseStaleChanges(bool on) { refuseStale_ = on; }
+  // The current row as the database holds it now (the refresh statement),
+  // in this dataset's column order; empty when the database has no such row.
+  FbRow currentRowInDatabase();
+  // The current row's pending change is to be written over `inDatabase`
+  // (as currentRowInDatabase gave it) rather than over what was read.
+  void takeAsRead(const FbRow& inDatabase);
+
   // --- fields ------------------------------------------------------------
   int fieldCount() const { return static_cast<int>(columns_.size()); }
   QStringList fieldNames() const;
@@ -238,6 +250,7 @@ class FbDataset : public QObject {
   int insertedAt_ = -1;
   bool modified_ = false;
   bool restoring_ = false;      // moving back after a follower failed
+  bool refuseStale_ = false;
   bool commitUnknown_ = false;  // the last commit of pending rows may or may not have happened
 };
 

@@ -57,4 +57,11 @@ class FbBusy : public FbError {
   FbBusy() : FbError(QStringLiteral("The database connection is busy with another request")) {}
 };
 
+// A change to a row that was changed (or deleted) in the database since it
+// was read: the row was not written.
+class FbConflict : public FbError {
+ public:
+  using FbError::FbError;
+};
+
 }  // namespace sono::fb

@@ -109,6 +109,7 @@ void FbTransaction::end(Action how) {
   const bool written = std::exchange(written_, false);
   try {
     api::call(*db_, this, [&](ThrowStatusWrapper* st) {
+      if (how == Action::Commit && written) postEvents(st, h);
       if (how == Action::Commit)
         h->commit(st);
       else
@@ -130,13 +131,26 @@ void FbTransaction::commitRetaining() {
   ITransaction* h = handle_;
   const bool written = std::exchange(written_, false);
   try {
-    api::call(*db_, this, [&](ThrowStatusWrapper* st) { h->commitRetaining(st); });
+    api::call(*db_, this, [&](ThrowStatusWrapper* st) {
+      if (written) postEvents(st, h);
+      h->commitRetaining(st);
+    });
   } catch (const FbConnectionError&) {
     throw;
   } catch (...) {
     written_ = written;
     throw;
   }
+}
+
+void FbTransaction::postEvents(ThrowStatusWrapper* st, ITransaction* h) const {
+  if (eventsOnCommit_.isEmpty() || !db_ || !db_->attachment()) return;
+  // Names are ours (letters and underscores), never typed by anyone.
+  QByteArray sql("EXECUTE BLOCK AS BEGIN ");
+  for (const QByteArray& e : eventsOnCommit_) sql += "POST_EVENT '" + e + "'; ";
+  sql += "END";
+  db_->attachment()->execute(st, h, 0, sql.constData(), static_cast<unsigned>(db_->sqlDialect()), nullptr, nullptr,
+                             nullptr, nullptr);
 }
 
 void FbTransaction::rollback() {

@@ -14,6 +14,7 @@
 
 namespace Firebird {
 class ITransaction;
+class ThrowStatusWrapper;
 }
 
 namespace sono::fb {
@@ -38,6 +39,12 @@ class FbTransaction : public QObject {
   const QStringList& params() const { return params_; }
   void setDefaultAction(Action a) { defaultAction_ = a; }
   Action defaultAction() const { return defaultAction_; }
+
+  // Events (POST_EVENT) posted by every commit of work written in this
+  // transaction, in that same transaction, so whoever listens hears of the
+  // work exactly when it becomes visible. None by default.
+  void setEventsOnCommit(const QList<QByteArray>& events) { eventsOnCommit_ = events; }
+  const QList<QByteArray>& eventsOnCommit() const { return eventsOnCommit_; }
 
   void start();
   bool inTransaction() const { return handle_ != nullptr; }
@@ -66,7 +73,10 @@ class FbTransaction : public QObject {
   void dropHandle(Firebird::ITransaction* h);
   // Commits or rolls back the running transaction.
   void end(Action how);
+  // Runs the posting of eventsOnCommit() on `h` (on the connection's thread).
+  void postEvents(Firebird::ThrowStatusWrapper* st, Firebird::ITransaction* h) const;
   FbDatabase* db_ = nullptr;
+  QList<QByteArray> eventsOnCommit_;
   QStringList params_;
   Action defaultAction_ = Action::Commit;
   Firebird::ITransaction* handle_ = nullptr;

@@ -87,7 +87,9 @@ void TDBButtonAction::run() {
     erro = true;
     falha = std::current_exception();
   }
+  failure_ = falha;
   if (afterAction) afterAction(erro);
+  failure_ = nullptr;
   if (erro && falha) std::rethrow_exception(falha);
 }
 

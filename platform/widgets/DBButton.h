@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <exception>
 #include <functional>
 
 #include "platform/firebird/FbDataset.h"
@@ -40,6 +41,8 @@ class TDBButtonAction : public QObject {
 
   // The click order above; an exception that goes on leaves this call.
   void run();
+  // While afterAction runs with its error flag set: what was raised.
+  std::exception_ptr failure() const { return failure_; }
   // Whether the action can run in the dataset's present state.
   bool allowed() const;
   void updateEnabled();
@@ -51,6 +54,7 @@ class TDBButtonAction : public QObject {
   TDBAction action_;
   QPointer<fb::FbDataSource> source_;
   QList<QMetaObject::Connection> links_;
+  std::exception_ptr failure_;
 };
 
 // A push button with a data-aware action.

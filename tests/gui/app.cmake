@@ -29,3 +29,15 @@ sono_add_test(test_single_instance
   LABELS gui
   ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>")
 add_dependencies(test_single_instance Sonopaine)
+
+# Two terminals on one server database: changes, profiles and options of one
+# reach the other live; restarts, modal boxes, sounding buttons and two saves
+# of the same button. A server of the test's own and the test sound server.
+sono_add_test(test_outros_terminais
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_outrosterminais.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support Qt6::Network
+  LABELS data gui
+  TIMEOUT 600)
+target_compile_definitions(test_outros_terminais PRIVATE
+  SONO_FIREBIRD_SERVICE="${PROJECT_SOURCE_DIR}/scripts/services/firebird-server")

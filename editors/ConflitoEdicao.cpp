@@ -1,0 +1,48 @@
+#include "editors/ConflitoEdicao.h"
+
+#include "platform/text/CodePage.h"
+#include "platform/widgets/Dialogs.h"
+
+namespace sono::editors {
+
+TCampoConflito CampoConflito(fb::FbDataset& ds, const fb::FbRow& outro, const QString& campo, const QString& rotulo) {
+  TCampoConflito c;
+  c.rotulo = rotulo;
+  const int i = ds.fieldIndex(campo);
+  if (i < 0) return c;
+  c.meu = ds.field(i).asString();
+  if (i < outro.size()) c.outro = outro[i].isNull() ? QString() : text::fromAnsi(outro[i].toBytes(), ds.codePage());
+  return c;
+}
+
+QString TextoConflito(const TTextosConflito& textos, const QList<TCampoConflito>& campos) {
+  // Carriage returns join the parts, as every message of the system does.
+  const QString cr(QLatin1Char('\r'));
+  QString t = textos.aviso;
+  for (const TCampoConflito& c : campos) {
+    if (c.meu == c.outro) continue;
+    t += cr + cr + c.rotulo.trimmed();
+    t += cr + textos.seus + QStringLiteral(": \"") + c.meu + QLatin1Char('"');
+    t += cr + textos.outro + QStringLiteral(": \"") + c.outro + QLatin1Char('"');
+  }
+  return t;
+}
+
+bool ManterMeusValores(const TTextosConflito& textos, const QList<TCampoConflito>& campos, bool semPergunta,
+                       QWidget* parent) {
+  dialogs::Request r;
+  r.text = TextoConflito(textos, campos);
+  if (semPergunta) {
+    r.kind = dialogs::Kind::Warning;
+    r.buttons = dialogs::Ok;
+    dialogs::ask(r, parent);
+    return false;
+  }
+  r.kind = dialogs::Kind::Confirmation;
+  r.text += QStringLiteral("\r\r") + textos.pergunta;
+  r.buttons = dialogs::Yes | dialogs::No;
+  r.defaultButton = dialogs::No;
+  return dialogs::ask(r, parent).button == dialogs::Yes;
+}
+
+}  // namespace sono::editors
