@@ -136,8 +136,11 @@ class TestOutrosTerminais : public QObject {
     QVERIFY(dispositivo_ >= 0);
     QVERIFY(servidor_.porta() > 0);
     QVERIFY(servidor_.comando("start"));
-    QVERIFY(writeTone(som("a440.wav"), ToneKind::Wav, 440, 3.0));
-    QVERIFY(writeTone(som("e660.wav"), ToneKind::Wav, 660, 3.0));
+    // Long enough that, on a loaded machine, the other terminal's two commits
+    // and the rebuild are over well before either tone ends: the recording is
+    // looked at just after the rebuild.
+    QVERIFY(writeTone(som("a440.wav"), ToneKind::Wav, 440, 8.0));
+    QVERIFY(writeTone(som("e660.wav"), ToneKind::Wav, 660, 8.0));
   }
 
   // Each case on a database of its own: profile "Um" with "La" (440 Hz) and
