@@ -99,7 +99,9 @@ class TstConfiguracao : public QObject {
   }
 
   // Two terminals on one server database save in turn: neither waits for
-  // the other, and each save is committed as it is made.
+  // the other, each save is committed as it is made, and a save over what
+  // the other terminal saved since this one read the row is refused rather
+  // than overwriting it.
   void twoTerminalsSave() {
     TestFolder dados;
     const QString db = banco(dados, true);
@@ -109,16 +111,33 @@ class TstConfiguracao : public QObject {
     dialogs::ScopedResponder r;
     a.gravar("Azul", 20);
     QCOMPARE(terceiro.scalar("SELECT CFG_SKIN FROM TB_CONFIGURACAO").toBytes(), QByteArray("Azul"));
-    b.gravar("Preto", 30);
+    // B read the row before A saved.
+    bool recusada = false;
+    try {
+      b.gravar("Preto", 30);
+    } catch (const fb::FbConflict&) {
+      recusada = true;
+    }
+    QVERIFY(recusada);
+    QCOMPARE(terceiro.scalar("SELECT CFG_SKIN FROM TB_CONFIGURACAO").toBytes(), QByteArray("Azul"));
+    QCOMPARE(terceiro.scalar("SELECT CFG_BUFFERSSONOPAINE FROM TB_CONFIGURACAO").toInteger(), 20);
+    QVERIFY(!b.dm->Trans_Configuracao->inTransaction());
+    // B's operator keeps their values: saved over what A saved, knowingly.
+    fb::FbTable* t = b.dm->TB_Configuracao;
+    QCOMPARE(t->fieldByName("CFG_SKIN").asString(), QStringLiteral("Preto"));
+    t->takeAsRead(t->currentRowInDatabase());
+    b.dm->Trans_Configuracao->commit();
+    b.dm->GravarConfiguracao();
     QCOMPARE(terceiro.scalar("SELECT CFG_SKIN FROM TB_CONFIGURACAO").toBytes(), QByteArray("Preto"));
     QCOMPARE(terceiro.scalar("SELECT CFG_BUFFERSSONOPAINE FROM TB_CONFIGURACAO").toInteger(), 30);
+    // A's options window, opened now, shows what B saved.
+    QCOMPARE(a.dm->TB_Configuracao->fieldByName("CFG_SKIN").asString(), QStringLiteral("Azul"));
+    a.dm->RelerConfiguracao();
+    QCOMPARE(a.dm->TB_Configuracao->fieldByName("CFG_SKIN").asString(), QStringLiteral("Preto"));
+    QCOMPARE(a.dm->TB_Configuracao->fieldByName("CFG_BUFFERSSONOPAINE").asInteger(), 30);
     a.gravar("Areia", 50);
     QCOMPARE(terceiro.scalar("SELECT CFG_SKIN FROM TB_CONFIGURACAO").toBytes(), QByteArray("Areia"));
-    // B's options window, opened now, shows what A saved.
-    QCOMPARE(b.dm->TB_Configuracao->fieldByName("CFG_SKIN").asString(), QStringLiteral("Preto"));
-    b.dm->RelerConfiguracao();
-    QCOMPARE(b.dm->TB_Configuracao->fieldByName("CFG_SKIN").asString(), QStringLiteral("Areia"));
-    QCOMPARE(b.dm->TB_Configuracao->fieldByName("CFG_BUFFERSSONOPAINE").asInteger(), 50);
+    QVERIFY(!a.dm->Trans_Configuracao->inTransaction());
     QVERIFY(!b.dm->Trans_Configuracao->inTransaction());
     // Nothing holds the row now: a writer that does not wait gets it.
     terceiro.exec("UPDATE TB_CONFIGURACAO SET CFG_IDIOMA = 'x'");
@@ -173,6 +192,18 @@ class TstConfiguracao : public QObject {
     QCOMPARE(t->fieldByName("CFG_SKIN").asString(), QStringLiteral("Azul"));
     QCOMPARE(t->fieldByName("CFG_BUFFERSSONOPAINE").asInteger(), 60);
     outro.tra.commit();
+    // The other writer's change is now committed: saving again would
+    // overwrite it unseen, so it is refused until the operator has seen it.
+    bool conflito = false;
+    try {
+      a.dm->GravarConfiguracao();
+    } catch (const fb::FbConflict&) {
+      conflito = true;
+    }
+    QVERIFY(conflito);
+    QCOMPARE(t->fieldByName("CFG_SKIN").asString(), QStringLiteral("Azul"));
+    t->takeAsRead(t->currentRowInDatabase());
+    a.dm->Trans_Configuracao->commit();
     a.dm->GravarConfiguracao();
     Peer terceiro(db);
     QCOMPARE(terceiro.scalar("SELECT CFG_SKIN FROM TB_CONFIGURACAO").toBytes(), QByteArray("Azul"));
