@@ -367,7 +367,7 @@ bool TExecucaoAtualizacao::autenticarPacote(const QUrl& endereco) {
   p.arquivo = text::findCaseInsensitive(pastaPacote(), kArquivoPacote);
   p.nomeServidor = resposta_;
   p.versaoInstalada = versao_;
-  // The access manager verified the certificate, or the transfer failed.
+  // The client verified the certificate and the host name, or the transfer failed.
   p.https = endereco.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
   // Read when asked, so a maker's server that starts signing is trusted
   // without the opt-out as soon as the key is removed from the file.

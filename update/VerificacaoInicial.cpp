@@ -1,10 +1,10 @@
 #include "update/VerificacaoInicial.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <utility>
 
 #include "data/DM_Sonopaine.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpExchange.h"
 #include "platform/net/PageBody.h"
 #include "update/Identificacao.h"
 #include "update/Protocolo.h"
@@ -12,23 +12,23 @@
 namespace sono::update {
 
 TVerificacaoInicial::TVerificacaoInicial(TDM& dm, QObject* parent)
-    : QObject(parent), dm_(dm), nam_(new QNetworkAccessManager(this)) {
+    : QObject(parent), dm_(dm) {
   prazo_.setSingleShot(true);
   prazo_.setInterval(kPrazoPadraoMs);
   connect(&prazo_, &QTimer::timeout, this, [this] {
-    if (reply_) reply_->abort();
+    if (pedido_) pedido_->abort();
   });
 }
 
 TVerificacaoInicial::~TVerificacaoInicial() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
+  if (pedido_) {
+    pedido_->disconnect(this);
+    pedido_->abort();
   }
 }
 
 void TVerificacaoInicial::iniciar() {
-  if (reply_) return;
+  if (pedido_) return;
   QUrl url;
   try {
     const Identificacao id = identificacaoCarregada(dm_);
@@ -41,31 +41,37 @@ void TVerificacaoInicial::iniciar() {
     QMetaObject::invokeMethod(this, &TVerificacaoInicial::terminada, Qt::QueuedConnection);
     return;
   }
-  QNetworkReply* reply = nam_->get(net::httpRequest(url));
-  reply_ = reply;
-  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 recebidos, qint64) {
-    if (recebidos > kMaxResposta) reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, &TVerificacaoInicial::respondida);
+  // The main window's own client: its fixed headers, no wait.
+  auto* pedido = new net::HttpExchange(this);
+  pedido->setFields(net::clientFields());
+  pedido->onHead = [pedido] { pedido->parser().setBodyLimit(kMaxResposta); };
+  pedido->onBody = [this](QByteArrayView parte) {
+    corpo_.append(parte.data(), parte.size());
+    return true;
+  };
+  connect(pedido, &net::HttpExchange::finished, this, &TVerificacaoInicial::respondida);
+  pedido_ = pedido;
+  corpo_.clear();
+  pedido->start(url);
   prazo_.start();
 }
 
 void TVerificacaoInicial::respondida() {
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
+  net::HttpExchange* pedido = pedido_;
+  pedido_ = nullptr;
   prazo_.stop();
-  if (!reply) return;
-  reply->deleteLater();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (!pedido) return;
+  pedido->deleteLater();
+  const int status = pedido->parser().status();
+  const QByteArray corpo = std::exchange(corpo_, QByteArray());
   QString pacote;
-  if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-    const QByteArray corpo = reply->read(kMaxResposta + 1);
-    if (corpo.size() <= kMaxResposta) {
-      const QString resposta = net::decodePageText(corpo, reply->rawHeader("Content-Type"));
-      if (classificarRespostaVersao(resposta) == RespostaVersao::Pacote) pacote = resposta;
-    }
+  if (pedido->outcome() == net::HttpExchange::Outcome::Complete && status >= 200 && status < 300) {
+    const QString resposta = net::decodePageText(corpo, pedido->parser().field("Content-Type"));
+    if (classificarRespostaVersao(resposta) == RespostaVersao::Pacote) pacote = resposta;
+  } else if (pedido->outcome() == net::HttpExchange::Outcome::Complete) {
+    qInfo("Start-up update check: HTTP %d", status);
   } else {
-    qInfo("Start-up update check: %s", qUtf8Printable(reply->errorString()));
+    qInfo("Start-up update check: %s", qUtf8Printable(pedido->errorText()));
   }
   if (!pacote.isEmpty() && !avisou_) {
     avisou_ = true;
@@ -74,6 +80,6 @@ void TVerificacaoInicial::respondida() {
   emit terminada();
 }
 
-bool TVerificacaoInicial::emAndamento() const { return !reply_.isNull(); }
+bool TVerificacaoInicial::emAndamento() const { return !pedido_.isNull(); }
 
 }  // namespace sono::update

@@ -9,14 +9,17 @@
 // atualizacaoDisponivel (asked once at most) and call iniciar(). The object
 // may be freed at any time; a request still running is dropped.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class TDM;
+
+namespace sono::net {
+class HttpExchange;
+}
 
 namespace sono::update {
 
@@ -48,8 +51,8 @@ class TVerificacaoInicial : public QObject {
  private:
   void respondida();
   TDM& dm_;
-  QNetworkAccessManager* nam_;
-  QPointer<QNetworkReply> reply_;
+  QPointer<net::HttpExchange> pedido_;
+  QByteArray corpo_;
   QTimer prazo_;
   bool avisou_ = false;
 };

@@ -5,7 +5,9 @@
 // Every request carries the fixed user agent and accept headers the update
 // server knows, and cookies are kept for the client's lifetime. An https
 // address is verified against the system's certificates; a failure is a
-// failed request, never a fallback to plain http.
+// failed request, never a fallback to plain http. A redirect is an answer
+// like any other failure: nothing is fetched in its place. Each request
+// goes over a connection of its own (HttpExchange).
 //
 // Progress is told by workBegin (expected size, 0 when the server sends no
 // length), work (bytes received so far, at most every 50 ms and once at the
@@ -17,21 +19,18 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/net/HttpExchange.h"
+
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
+class QNetworkCookieJar;
 
 namespace sono::net {
 
 inline constexpr char kUserAgent[] = "Mozilla/3.0 (compatible; Indy Library)";
 inline constexpr char kAccept[] = "text/html, */*";
 
-// A request with the client's fixed headers.
-QNetworkRequest httpRequest(const QUrl& url);
-
-// Whether the answer came in chunks (Transfer-Encoding: chunked).
-bool isChunked(const QNetworkReply& reply);
+// The client's fixed request fields (user agent, accepted types).
+HttpFields clientFields();
 
 struct HttpResult {
   bool ok = false;           // a 2xx answer, received whole
@@ -90,8 +89,8 @@ class HttpClient : public QObject {
   void workEnd();
 
  private:
-  QNetworkAccessManager* nam_;
-  QPointer<QNetworkReply> reply_;
+  QNetworkCookieJar* cookies_;
+  QPointer<HttpExchange> exchange_;
   bool antiFreeze_ = true;
   bool connected_ = false;
   bool abortRequested_ = false;

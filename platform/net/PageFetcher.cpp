@@ -1,34 +1,53 @@
 #include "platform/net/PageFetcher.h"
 
 #include <QMetaObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QNetworkCookieJar>
 
-#include "platform/net/HttpClient.h"
+#include "platform/net/HttpExchange.h"
 #include "platform/net/PageBody.h"
 
 namespace sono::net {
+namespace {
 
-PageFetcher::PageFetcher(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int defaultPort(const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80; }
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+}  // namespace
+
+PageFetcher::PageFetcher(QObject* parent) : QObject(parent), cookies_(new QNetworkCookieJar(this)) {
+  limit_.setSingleShot(true);
+  // Runs on the UI thread, as the exchange's signals do.
+  connect(&limit_, &QTimer::timeout, this, [this] {
+    if (!exchange_) return;
+    timedOut_ = true;
+    exchange_->abort();
+  });
+}
 
 PageFetcher::~PageFetcher() { stop(); }
 
 void PageFetcher::stop() {
-  if (!reply_) return;
-  QNetworkReply* r = reply_;
-  reply_ = nullptr;
-  r->disconnect(this);
-  r->abort();
-  r->deleteLater();
+  limit_.stop();
+  if (!exchange_) return;
+  HttpExchange* x = exchange_;
+  exchange_ = nullptr;
+  x->disconnect(this);
+  x->abort();
+  x->deleteLater();
 }
 
 void PageFetcher::navigate(const QUrl& url) {
   stop();
   url_ = url;
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+  if (!isHttpUrl(url)) {
     // Reported later, as a browser reports a page it cannot open.
     PageResult r;
     r.error = QStringLiteral("Not an http or https address: %1").arg(url.toString());
@@ -36,60 +55,71 @@ void PageFetcher::navigate(const QUrl& url) {
         this, [this, r] { emit navigateComplete(r); }, Qt::QueuedConnection);
     return;
   }
-  QNetworkRequest req(url);
-  req.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*");
-  // An answer comes from the server asked: a redirect to another host (or
-  // scheme, or port) is not followed, so it fails as the page it is.
-  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-  req.setMaximumRedirectsAllowed(3);
-  QNetworkReply* reply = nam_->get(req);
-  reply_ = reply;
+  redirects_ = 0;
   timedOut_ = false;
-  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-    if (received > kMaxPageBytes) reply->abort();
-  });
-  if (limitMs_ > 0) {
-    // Runs on the UI thread, as the reply's signals do.
-    QTimer::singleShot(limitMs_, reply, [this, reply] {
-      if (reply != reply_ || reply->isFinished()) return;
-      timedOut_ = true;
-      reply->abort();
-    });
-  }
-  connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+  if (limitMs_ > 0) limit_.start(limitMs_);
+  request(url);
 }
 
-void PageFetcher::finished(QNetworkReply* reply) {
-  if (reply != reply_) return;
-  reply_ = nullptr;
-  reply->deleteLater();
+void PageFetcher::request(const QUrl& url) {
+  body_.clear();
+  auto* x = new HttpExchange(this);
+  x->setFields({{"User-Agent", "Mozilla/5.0"}, {"Accept", "text/html,application/xhtml+xml,*/*"}});
+  x->setCookieJar(cookies_);
+  x->onHead = [x] { x->parser().setBodyLimit(kMaxPageBytes); };
+  x->onBody = [this](QByteArrayView piece) {
+    body_.append(piece.data(), piece.size());
+    return true;
+  };
+  connect(x, &HttpExchange::finished, this, [this, x] { finished(x); });
+  exchange_ = x;
+  x->start(url);
+}
+
+void PageFetcher::finished(HttpExchange* x) {
+  if (x != exchange_) return;
+  exchange_ = nullptr;
+  x->deleteLater();
+  const HttpResponseParser& answer = x->parser();
+  const bool complete = x->outcome() == HttpExchange::Outcome::Complete;
+  QString redirectError;
+  if (complete && isRedirect(answer.status()) && !answer.field("Location").isEmpty()) {
+    // An answer comes from the server asked: a redirect to another host (or
+    // scheme, or port) is not followed, so it fails as the page it is.
+    const QUrl target = x->url().resolved(QUrl::fromEncoded(answer.field("Location")));
+    if (!target.isValid() || !sameOrigin(target, x->url()))
+      redirectError = QStringLiteral("A redirect to another server was not followed: %1").arg(target.toString());
+    else if (redirects_ >= kMaxRedirects)
+      redirectError = QStringLiteral("Too many redirects");
+    if (redirectError.isEmpty()) {
+      ++redirects_;
+      request(target);
+      return;
+    }
+  }
+  limit_.stop();
   PageResult r;
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  r.status = status.isValid() ? status.toInt() : 0;
+  r.status = answer.status();
   r.reached = r.status > 0;
-  const QByteArray body = reply->read(kMaxPageBytes + 1);
   if (timedOut_) {
     r.timedOut = true;
     r.error = QStringLiteral("The server did not answer in time");
-  } else if (body.size() > kMaxPageBytes || reply->bytesAvailable() > 0) {
+  } else if (x->outcome() == HttpExchange::Outcome::TooLarge) {
     r.error = QStringLiteral("The page is larger than %1 bytes").arg(kMaxPageBytes);
-  } else if (r.reached && (r.status < 200 || r.status >= 300)) {
-    r.error = QStringLiteral("HTTP/1.1 %1 %2")
-                  .arg(r.status)
-                  .arg(QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray()));
-  } else if (reply->error() != QNetworkReply::NoError) {
-    r.error = reply->errorString();
-  } else if (body.isEmpty() && isChunked(*reply)) {
-    // A chunk size that is not a number reads as the end of the body: an
-    // empty chunked page is that broken answer, not an empty one.
-    r.error = QStringLiteral("The server sent a malformed chunked answer");
+  } else if (!redirectError.isEmpty()) {
+    r.error = redirectError;
+  } else if (!complete) {
+    r.error = x->errorText();
+  } else if (r.status < 200 || r.status >= 300) {
+    r.error = QStringLiteral("HTTP/1.1 %1 %2").arg(r.status).arg(QString::fromLatin1(answer.reason()));
   } else {
     r.ok = true;
   }
-  r.answer = pageAnswer(body, reply->rawHeader("Content-Type"));
+  r.answer = pageAnswer(body_, answer.field("Content-Type"));
+  body_.clear();
   emit navigateComplete(r);
 }
 
-bool PageFetcher::busy() const { return !reply_.isNull(); }
+bool PageFetcher::busy() const { return !exchange_.isNull(); }
 
 }  // namespace sono::net

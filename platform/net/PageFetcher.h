@@ -4,17 +4,19 @@
 // the event loop. The answer is what a browser shows of the page: the
 // inner HTML of the document's body, or the whole text when the page is
 // not HTML (PageBody.h). The request carries a browser's headers and its
-// own cookies.
+// own cookies. A redirect is followed (three at most) only on the same
+// scheme, host and port; one elsewhere fails the page.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
-class QTimer;
+#include "platform/net/HttpExchange.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QNetworkCookieJar;
 
 namespace sono::net {
 
@@ -32,6 +34,7 @@ class PageFetcher : public QObject {
  public:
   // Pages longer than this are not pages the update server sends.
   static constexpr qint64 kMaxPageBytes = 1 << 20;
+  static constexpr int kMaxRedirects = 3;
   // The longest a page may take, whole; a server that drips it is cut.
   static constexpr int kDefaultTimeLimitMs = 10000;
 
@@ -52,10 +55,14 @@ class PageFetcher : public QObject {
   void navigateComplete(const sono::net::PageResult& result);
 
  private:
-  void finished(QNetworkReply* reply);
-  QNetworkAccessManager* nam_;
-  QPointer<QNetworkReply> reply_;
+  void request(const QUrl& url);
+  void finished(HttpExchange* exchange);
+  QNetworkCookieJar* cookies_;
+  QPointer<HttpExchange> exchange_;
+  QByteArray body_;
   QUrl url_;
+  int redirects_ = 0;
+  QTimer limit_;
   int limitMs_ = kDefaultTimeLimitMs;
   bool timedOut_ = false;
 };

@@ -21,3 +21,9 @@ sono_add_fuzzer(fuzz_trigger_request
   LIBS sono_app
   LABELS update
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/trigger)
+
+sono_add_fuzzer(fuzz_http_response
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_http_response.cpp
+  LIBS sono_platform_net
+  LABELS update
+  CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/http-response)

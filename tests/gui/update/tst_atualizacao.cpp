@@ -377,8 +377,8 @@ class TstAtualizacao : public QObject {
     // Nothing of the package, not even a partial file; the earlier run's
     // leftovers went at the start.
     QCOMPARE(inst.tree("Atualizacoes"), QStringList{});
-    // (The network layer may ask again once after a connection cut short.)
-    QVERIFY(!s.requestsTo(kCaminhoPacote).isEmpty());
+    // Asked once: a transfer cut short is not tried again behind the run's back.
+    QCOMPARE(s.requestsTo(kCaminhoPacote).size(), 1);
     QCOMPARE(s.requestsTo(kCaminhoPacote).first().header("user-agent"),
              QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
   }

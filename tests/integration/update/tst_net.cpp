@@ -272,32 +272,29 @@ class TstNet : public QObject {
     if (caso == "500") QVERIFY(body.isEmpty());
   }
 
-  // A chunked answer whose chunk size is not a number is a broken answer,
-  // never an empty or shortened successful one, for the client and for the
-  // page fetcher alike.
+  // A chunked answer that breaks the coding (a size that is not a number,
+  // before or after a good chunk, one past 63 bits, a chunk longer than its
+  // size) is a broken answer, never an empty or shortened successful one,
+  // for the client and for the page fetcher alike.
   void malformedChunk_data() {
     QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<bool>("pagina");
-    const QByteArray letras = "zz\r\nhello\r\n0\r\n\r\n";
-    const QByteArray negativo = "-5\r\nhello\r\n0\r\n\r\n";
-    const QByteArray depoisDeUmBom = "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n";
-    QTest::newRow("letters, client") << letras << false;
-    QTest::newRow("letters, page") << letras << true;
-    QTest::newRow("negative, client") << negativo << false;
-    QTest::newRow("negative, page") << negativo << true;
-    QTest::newRow("letters after a good chunk, client") << depoisDeUmBom << false;
-    QTest::newRow("letters after a good chunk, page") << depoisDeUmBom << true;
+    const QList<QPair<const char*, QByteArray>> corpos = {
+        {"letters", "zz\r\nhello\r\n0\r\n\r\n"},
+        {"negative", "-5\r\nhello\r\n0\r\n\r\n"},
+        {"letters after a good chunk", "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n"},
+        {"size past 63 bits", "5\r\nhello\r\n8000000000000000\r\nworld\r\n0\r\n\r\n"},
+        {"chunk longer than its size", "5\r\nhello world\r\n0\r\n\r\n"},
+    };
+    for (const auto& [nome, corpo] : corpos) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, client").arg(QLatin1String(nome)))) << corpo << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, page").arg(QLatin1String(nome)))) << corpo << true;
+    }
   }
   void malformedChunk() {
     QFETCH(QByteArray, corpo);
     QFETCH(bool, pagina);
     ServidorFixo srv("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + corpo);
-    // The toolkit's HTTP layer reads a size that is not a number as the
-    // last chunk and ends the body there, successfully: after a good chunk
-    // nothing of the answer shows the cut. What guards the update then is
-    // the package's own check (its signature's SHA-512, the archive's
-    // directory at its end).
-    const bool cortadoEmSilencio = corpo.startsWith("5\r\n");
     if (pagina) {
       net::PageFetcher f;
       f.setTimeLimit(10000);
@@ -305,8 +302,8 @@ class TstNet : public QObject {
       f.navigate(srv.url());
       QVERIFY(spy.wait(20000));
       const auto res = spy.first().first().value<net::PageResult>();
-      if (cortadoEmSilencio) QEXPECT_FAIL("", "the toolkit ends a chunked body at a bad size silently", Abort);
       QVERIFY(!res.ok);
+      QVERIFY(!res.timedOut);
       QVERIFY(!res.error.isEmpty());
       return;
     }
@@ -314,9 +311,8 @@ class TstNet : public QObject {
     c.setTotalTimeout(10000);
     QByteArray body;
     const net::HttpResult res = c.get(srv.url(), &body, 1 << 20);
-    if (cortadoEmSilencio) QEXPECT_FAIL("", "the toolkit ends a chunked body at a bad size silently", Abort);
     QVERIFY(!res.ok);
-    QVERIFY(res.malformed);
+    QVERIFY2(res.malformed, qPrintable(res.error));
     QVERIFY(!res.error.isEmpty());
     QVERIFY(!c.connected());
   }
@@ -422,6 +418,7 @@ class TstNet : public QObject {
     QTest::addColumn<QString>("resposta");
     QTest::newRow("word") << QByteArray("word") << true << QString("Pacote2.ZIP");
     QTest::newRow("html body") << QByteArray("html") << true << QString("NADA");
+    QTest::newRow("redirect on the same host") << QByteArray("movida") << true << QString("Pacote2.ZIP");
     QTest::newRow("error page") << QByteArray("404") << false << QString("<h1>Not Found</h1>");
     QTest::newRow("too large") << QByteArray("large") << false << QString();
     QTest::newRow("nobody listening") << QByteArray("refused") << false << QString();
@@ -435,6 +432,10 @@ class TstNet : public QObject {
     s.on("/word", Response::text("Pacote2.ZIP", "text/plain"));
     s.on("/html", Response::text("<html><body>NADA</body></html>"));
     s.on("/large", Response::text(QByteArray(2 << 20, 'a'), "text/plain"));
+    Response movida;
+    movida.status = 302;
+    movida.headers << qMakePair(QByteArray("Location"), QByteArray("/word"));
+    s.on("/movida", movida);
     QUrl u = QUrl(s.base() + '/' + QString::fromLatin1(caso));
     if (caso == "refused") u = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
     if (caso == "invalid") u = QUrl();
