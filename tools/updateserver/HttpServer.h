@@ -30,7 +30,7 @@ namespace sono::updateserver {
 
 struct Request {
   QByteArray method;
-  QByteArray target;                     // path and query as sent, still encoded
+  QByteArray target;                     // path and query, still encoded (escapes as the URL keeps them: %0d is %0D)
   QByteArray path;                       // before '?', still encoded
   QByteArray query;                      // after '?', still encoded
   QMap<QByteArray, QByteArray> headers;  // names in lower case
