@@ -16,7 +16,8 @@
 // The HTTP server calls requestHandled() for every request it is given,
 // so that the count starts again for the next one. A connection the
 // server hands to a WebSocket (which has bounds of its own) leaves the
-// request bounds; the idle time, when set, still applies.
+// request bounds; the idle time, when set, then counts only what is sent
+// to the client.
 
 #include <QByteArray>
 #include <QSslConfiguration>
