@@ -8,7 +8,10 @@
 //   the state that shows it sounding;
 // - the program's CPU while idle for 10 s, with the remote off, then on
 //   with a page connected.
-//   bench_remoto [presses]      (default 20)
+// - the board's state check, made every 40 ms while the remote listens, on
+//   a board of 1,000 buttons: one check's time, and the idle CPU with the
+//   remote off and on (a page connected).
+//   bench_remoto [presses] [buttons of the large board]   (default 20 1000)
 
 #include <sys/resource.h>
 
@@ -19,6 +22,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +30,7 @@
 
 #include "gui/remoto/RemotoFixture.h"
 #include "platform/audio/Voice.h"
+#include "remoto/ControleRemoto.h"
 #include "support/audio/ToneFiles.h"
 
 using namespace sono;
@@ -71,15 +76,63 @@ double cpuSegundos() {
   return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
+// The process's CPU (% of one core) while its event loop runs, waiting for
+// events as the program's does, for `segundos`.
 double cpuOcioso(int segundos) {
   const double antes = cpuSegundos();
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < segundos * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  QEventLoop laco;
+  QTimer::singleShot(segundos * 1000, &laco, &QEventLoop::quit);
+  laco.exec();
   return (cpuSegundos() - antes) * 100.0 / (double(t.elapsed()) / 1000.0);
 }
 
+// A page connected to the remote and given the code; true once it has the
+// board's state.
+bool paginaLigada(QWebSocket& ws, quint16 porta, bool& recebeu) {
+  QObject::connect(&ws, &QWebSocket::textMessageReceived, [&recebeu] { recebeu = true; });
+  ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(porta)));
+  if (!esperar([&] { return ws.state() == QAbstractSocket::ConnectedState; })) return false;
+  ws.sendTextMessage(QStringLiteral(R"({"codigo": "%1"})").arg(kCodigoTeste));
+  return esperar([&] { return recebeu; });
+}
+
+// The state check on a board of `n` buttons.
+void quadroGrande(const QString& wav, int n) {
+  QList<BotaoDemo> bs;
+  for (int i = 0; i < n; ++i) bs << botao("Botao " + QByteArray::number(i + 1), wav);
+  Estudio e(bs, deviceNumberNamed(kDefaultSink), 1000, n);
+  std::printf("\n%d buttons:\n", e.q().quantidadeBotoes());
+  remoto::TControleRemoto* remoto = aoVivo(e)->controleRemoto();
+  remoto->retrato();  // the buttons' pictures are taken once per board
+  std::vector<double> ms;
+  for (int k = 0; k < 50; ++k) {
+    QElapsedTimer t;
+    t.start();
+    const auto q = remoto->retrato();
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    if (q->estado.isEmpty()) return;
+  }
+  linha("one state check (every 40 ms)", ms);
+  const double desligado = cpuOcioso(10);
+  std::printf("program idle, remote off:                CPU %5.2f %%\n", desligado);
+  const quint16 porta = ligarRemoto(e);
+  if (!porta) return;
+  QWebSocket ws;
+  bool recebeu = false;
+  if (!paginaLigada(ws, porta, recebeu)) {
+    std::printf("the page did not connect\n");
+    return;
+  }
+  const double ligado = cpuOcioso(10);
+  std::printf("program idle, remote on, a page connected: CPU %5.2f %%  (%.2f ms of every 40)\n", ligado,
+              (ligado - desligado) * 40.0 / 100.0);
+}
+
 }  // namespace
+
+static bool medirPrensas(int prensas, const QString& wav);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -91,13 +144,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(problem));
     return 1;
   }
+  const int grande = argc > 2 ? std::max(1, atoi(argv[2])) : 1000;
   QTemporaryDir dir;
   const QString wav = dir.filePath("curto.wav");
   if (!writeTone(wav, ToneKind::Wav, 440, 0.1)) return 1;
+  if (!medirPrensas(prensas, wav)) return 1;
+  quadroGrande(wav, grande);
+  return 0;
+}
+
+// The presses and the idle CPU on a board of two buttons.
+static bool medirPrensas(int prensas, const QString& wav) {
   Estudio e({botao("A", wav), botao("B", wav)}, deviceNumberNamed(kDefaultSink), 1000);
   std::printf("program idle, remote off:                CPU %5.2f %%\n", cpuOcioso(10));
   const quint16 porta = ligarRemoto(e);
-  if (!porta) return 1;
+  if (!porta) return false;
   QNetworkAccessManager rede;
   // The first output opened on a fresh server is slower; not a figure.
   http(rede, porta, "POST", QStringLiteral("/api/tocar"), R"({"posicao": 1})", comCodigo());
@@ -142,5 +203,5 @@ int main(int argc, char** argv) {
   linha("board click -> page told it sounds", pagina);
   esperar([&] { return !e.ativo(1) && !soando; });
   std::printf("program idle, remote on, a page connected: CPU %5.2f %%\n", cpuOcioso(10));
-  return 0;
+  return true;
 }

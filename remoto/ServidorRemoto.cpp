@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include "platform/httpserver/GuardedTcpServer.h"
+
 namespace sono::remoto {
 
 namespace {
@@ -22,6 +24,18 @@ constexpr int kEsperaCodigoMs = 5000;
 // A page that takes no more than this of what is sent to it gets nothing
 // more until it has (a stalled tablet costs memory, not presses).
 constexpr qint64 kMaxPendente = 1 << 20;
+// Longest header block of a request taken (a browser's is well under 2 KiB).
+constexpr qint64 kMaxCabecalho = 8 * 1024;
+
+// The answer to a request that declares or sends more than it may: given
+// before its body is read.
+QByteArray recusaGrandeDemais() {
+  const QByteArray corpo = QJsonDocument(QJsonObject{{QStringLiteral("erro"), QStringLiteral("pedido grande demais")}})
+                               .toJson(QJsonDocument::Compact);
+  return "HTTP/1.1 413 Request Entity Too Large\r\nContent-Type: application/json; charset=utf-8\r\n"
+         "Content-Length: " +
+         QByteArray::number(corpo.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + corpo;
+}
 
 QByteArray cabecalho(const QHttpServerRequest& r, const char* nome) {
   for (const auto& [chave, valor] : r.headers())
@@ -57,7 +71,9 @@ class TNucleoRemoto : public QAbstractHttpServer {
   QString escutar(const QHostAddress& endereco, quint16 porta, const QByteArray& codigo, quint16& escutando) {
     parar();
     api_.setCodigo(codigo);
-    auto* tcp = new QTcpServer(this);
+    auto* tcp = new http::GuardedTcpServer(this);
+    tcp->setLimits(kMaxCabecalho + kMaxCorpo, kMaxCorpo);
+    tcp->setRefusal(recusaGrandeDemais());
     if (!tcp->listen(endereco, porta)) {
       const QString motivo = tcp->errorString();
       delete tcp;
@@ -91,6 +107,7 @@ class TNucleoRemoto : public QAbstractHttpServer {
     // A page's WebSocket: taken without an answer, the HTTP server hands it
     // to its WebSocket server (see novaPagina).
     if (cabecalho(r, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
+    http::GuardedTcpServer::requestHandled(socket);
     TPedidoHttp p;
     p.metodo = metodo(r.method());
     p.caminho = r.url().path();

@@ -1,40 +1,49 @@
 #include "tools/updateserver/HttpServer.h"
 
+#include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QSslConfiguration>
-#include <QSslServer>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
+
+#include "platform/httpserver/GuardedTcpServer.h"
 
 namespace sono::updateserver {
 namespace {
 
 constexpr qint64 kBlock = 256 * 1024;
-constexpr qint64 kMaxHeader = 64 * 1024;
 
-QByteArray reasonOf(int status) {
+QByteArray methodName(QHttpServerRequest::Method m) {
+  switch (m) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+  }
+}
+
+// The statuses answers use; any other is sent as 500 (the responder
+// names only the statuses it knows).
+QHttpServerResponder::StatusCode statusCode(int status) {
   switch (status) {
-    case 200:
-      return "OK";
-    case 302:
-      return "Found";
-    case 400:
-      return "Bad Request";
-    case 403:
-      return "Forbidden";
-    case 404:
-      return "Not Found";
-    case 500:
-      return "Internal Server Error";
-    case 503:
-      return "Service Unavailable";
+    case 200: case 204: case 206: case 301: case 302: case 303: case 304: case 307: case 308: case 400:
+    case 401: case 403: case 404: case 405: case 408: case 410: case 413: case 416: case 429: case 500:
+    case 501: case 502: case 503: case 504:
+      return static_cast<QHttpServerResponder::StatusCode>(status);
     default:
-      return "Status";
+      return QHttpServerResponder::StatusCode::InternalServerError;
   }
 }
 
@@ -81,21 +90,59 @@ QList<QByteArray> Request::queryKeys() const {
   return keys;
 }
 
+// One connection's answer in progress.
 struct HttpServer::Connection {
   QTcpSocket* socket = nullptr;
-  QByteArray buffer;
-  bool busy = false;  // an answer is being sent
+  const QHttpServerRequest* request = nullptr;  // the HTTP server's, alive as long as the socket
+  std::optional<QHttpServerResponder> responder;
+  QList<Request> waiting;  // requests that came while an answer was going out
+  bool busy = false;       // an answer is being sent (or withheld)
   bool closeAfter = false;
   std::unique_ptr<QFile> file;
   QByteArray body;        // what is left of an in-memory body
   qint64 left = -1;       // body bytes still allowed before the cut (-1: no cut)
   QElapsedTimer started;  // when the body began, for the rate limit
   qint64 sent = 0;
-  bool waiting = false;  // a paced pump is due
-  QTimer* idle = nullptr;  // closes a connection that does nothing
+  bool paced = false;  // a paced pump is due
 };
 
-HttpServer::HttpServer(QObject* parent) : QObject(parent) {}
+// Qt's HTTP server: it reads the requests, this hands them over.
+class HttpServer::Core : public QAbstractHttpServer {
+ public:
+  explicit Core(HttpServer* owner) : QAbstractHttpServer(owner), owner_(owner) {}
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& r, QTcpSocket* socket) override {
+    http::GuardedTcpServer::requestHandled(socket);
+    Request req;
+    req.method = methodName(r.method());
+    const QUrl& url = r.url();
+    req.path = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (req.path.isEmpty()) req.path = "/";
+    req.query = url.query(QUrl::FullyEncoded).toLatin1();
+    req.target = url.hasQuery() ? req.path + '?' + req.query : req.path;
+    for (const auto& [name, value] : r.headers()) {
+      // The first of repeated headers, as before.
+      const QByteArray key = name.toLower();
+      if (!req.headers.contains(key)) req.headers.insert(key, value);
+    }
+    Connection* c = owner_->connectionOf(socket);
+    c->request = &r;
+    owner_->received(req, c);
+    return true;
+  }
+  void missingHandler(const QHttpServerRequest&, QTcpSocket* socket) override { socket->disconnectFromHost(); }
+
+ public:
+  static QHttpServerResponder responderFor(const QHttpServerRequest& r, QTcpSocket* socket) {
+    return makeResponder(r, socket);
+  }
+
+ private:
+  HttpServer* owner_;
+};
+
+HttpServer::HttpServer(QObject* parent) : QObject(parent), core_(new Core(this)) {}
 
 HttpServer::~HttpServer() { dropConnections(); }
 
@@ -106,23 +153,24 @@ void HttpServer::setTls(const QSslCertificate& certificate, const QSslKey& key) 
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
+  server_ = new http::GuardedTcpServer(this);
   if (tls_) {
-    auto* s = new QSslServer(this);
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setLocalCertificate(certificate_);
     conf.setPrivateKey(key_);
     conf.setPeerVerifyMode(QSslSocket::VerifyNone);
-    s->setSslConfiguration(conf);
-    // A client that refuses the certificate just goes away.
-    connect(s, &QSslServer::errorOccurred, this,
-            [](QSslSocket* socket, QAbstractSocket::SocketError) { socket->deleteLater(); });
-    connect(s, &QSslServer::peerVerifyError, this, [](QSslSocket*, const QSslError&) {});
-    server_ = s;
-  } else {
-    server_ = new QTcpServer(this);
+    server_->setTls(conf);
   }
-  connect(server_, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::accept);
-  return server_->listen(address, port);
+  server_->setLimits(kMaxBuffer, kMaxBuffer);
+  server_->setIdleTimeout(idleMs_);
+  if (!server_->listen(address, port)) return false;
+  core_->bind(server_);
+  return true;
+}
+
+void HttpServer::setIdleTimeout(int ms) {
+  idleMs_ = ms;
+  if (server_) server_->setIdleTimeout(ms);
 }
 
 quint16 HttpServer::port() const { return server_ ? server_->serverPort() : 0; }
@@ -134,90 +182,41 @@ QString HttpServer::baseUrl() const {
 }
 
 void HttpServer::dropConnections() {
-  const QList<Connection*> all = connections_;
+  const QList<Connection*> all = connections_.values();
   connections_.clear();
   for (Connection* c : all) {
     c->socket->disconnect(this);
-    c->socket->abort();
-    c->socket->deleteLater();
     delete c;
   }
+  if (!server_) return;
+  for (QSslSocket* s : server_->findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) s->abort();
 }
 
-void HttpServer::accept() {
-  while (server_->hasPendingConnections()) {
-    QTcpSocket* s = server_->nextPendingConnection();
-    auto* c = new Connection;
-    c->socket = s;
-    connections_.append(c);
-    if (idleMs_ > 0) {
-      // Runs on the server's thread, as every handler here does.
-      c->idle = new QTimer(s);
-      c->idle->setSingleShot(true);
-      c->idle->setInterval(idleMs_);
-      connect(c->idle, &QTimer::timeout, s, [s] { s->abort(); });
-      c->idle->start();
-    }
-    connect(s, &QTcpSocket::readyRead, this, [this, c] {
-      if (c->idle) c->idle->start();
-      readFrom(c);
-    });
-    connect(s, &QTcpSocket::bytesWritten, this, [this, c] {
-      if (c->idle) c->idle->start();
-      pump(c);
-    });
-    connect(s, &QTcpSocket::disconnected, this, [this, c] {
-      if (!connections_.removeOne(c)) return;
-      c->socket->deleteLater();
-      delete c;
-    });
-    if (s->bytesAvailable() > 0) readFrom(c);
-  }
+HttpServer::Connection* HttpServer::connectionOf(QTcpSocket* socket) {
+  if (Connection* c = connections_.value(socket)) return c;
+  auto* c = new Connection;
+  c->socket = socket;
+  connections_.insert(socket, c);
+  connect(socket, &QIODevice::bytesWritten, this, [this, socket] {
+    if (Connection* c = connections_.value(socket)) pump(c);
+  });
+  connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { forget(socket); });
+  connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
+  return c;
 }
 
-void HttpServer::readFrom(Connection* c) {
-  // Never more than the bound is held, whatever the client sends while an
-  // answer is going out.
-  c->buffer += c->socket->read(kMaxBuffer + 1 - c->buffer.size());
-  if (c->buffer.size() > kMaxBuffer) {
-    c->socket->abort();
+void HttpServer::forget(QTcpSocket* socket) { delete connections_.take(socket); }
+
+void HttpServer::received(const Request& req, Connection* c) {
+  requests_.append(req);
+  emit requestReceived(req);
+  // The handler of requestReceived may have dropped the connection.
+  if (!connections_.contains(c->socket) || connections_.value(c->socket) != c) return;
+  if (c->busy) {
+    c->waiting.append(req);
     return;
   }
-  while (!c->busy) {
-    const qsizetype end = c->buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-      if (c->buffer.size() > kMaxHeader) c->socket->abort();
-      return;
-    }
-    const QByteArray head = c->buffer.left(end);
-    c->buffer.remove(0, end + 4);
-    const QList<QByteArray> lines = head.split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    Request req;
-    req.method = first.value(0);
-    req.target = first.value(1);
-    const qsizetype q = req.target.indexOf('?');
-    req.path = q < 0 ? req.target : req.target.left(q);
-    req.query = q < 0 ? QByteArray() : req.target.mid(q + 1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      const QByteArray line = lines[i].trimmed();
-      const qsizetype colon = line.indexOf(':');
-      if (colon > 0) req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-    }
-    // A request body (none is expected) is skipped.
-    const qint64 length = req.header("content-length").toLongLong();
-    if (length < 0 || length > kMaxBuffer) {
-      c->socket->abort();
-      return;
-    }
-    if (length > 0) {
-      if (c->buffer.size() < length) return;
-      c->buffer.remove(0, length);
-    }
-    requests_.append(req);
-    emit requestReceived(req);
-    answer(c, req);
-  }
+  answer(c, req);
 }
 
 void HttpServer::answer(Connection* c, const Request& req) {
@@ -227,8 +226,9 @@ void HttpServer::answer(Connection* c, const Request& req) {
   if (r.delayMs > 0) {
     const int delay = r.delayMs;
     r.delayMs = 0;
-    QTimer::singleShot(delay, this, [this, c, req, r] {
-      if (!connections_.contains(c)) return;
+    QTcpSocket* socket = c->socket;
+    QTimer::singleShot(delay, this, [this, socket, c, req, r] {
+      if (connections_.value(socket) != c) return;
       send(c, req, r);
     });
     return;
@@ -252,13 +252,14 @@ void HttpServer::send(Connection* c, const Request& req, Response r) {
   const bool wantsClose = req.header("connection").toLower() == "close";
   c->closeAfter = r.close || !r.sendLength || r.cutAfter >= 0 || wantsClose;
   c->left = r.cutAfter;
-  QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonOf(r.status) + "\r\n";
-  head += "Content-Type: " + r.contentType + "\r\n";
-  if (r.sendLength) head += "Content-Length: " + QByteArray::number(size) + "\r\n";
-  for (const auto& [k, v] : r.headers) head += k + ": " + v + "\r\n";
-  head += c->closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-  head += "\r\n";
-  c->socket->write(head);
+  c->responder.emplace(Core::responderFor(*c->request, c->socket));
+  c->responder->writeStatusLine(statusCode(r.status));
+  c->responder->writeHeader("Content-Type", r.contentType);
+  if (r.sendLength) c->responder->writeHeader("Content-Length", QByteArray::number(size));
+  for (const auto& [k, v] : r.headers) c->responder->writeHeader(k, v);
+  c->responder->writeHeader("Connection", c->closeAfter ? "close" : "keep-alive");
+  // The blank line; the body follows as the connection takes it.
+  c->responder->writeBody(QByteArray());
   c->started.start();
   c->sent = 0;
   if (req.method == "HEAD") {
@@ -269,18 +270,19 @@ void HttpServer::send(Connection* c, const Request& req, Response r) {
 }
 
 void HttpServer::pump(Connection* c) {
-  if (!c->busy || !connections_.contains(c)) return;
+  if (!c->busy || !c->responder) return;
   // Keep about one block queued: the file is read as the client takes it.
   while (c->socket->bytesToWrite() < kBlock) {
     qint64 size = kBlock;
     if (rate_ > 0) {
       size = qMin(size, rate_ * c->started.elapsed() / 1000 + rate_ / 20 - c->sent);
       if (size <= 0) {
-        if (!c->waiting) {
-          c->waiting = true;
-          QTimer::singleShot(20, this, [this, c] {
-            if (!connections_.contains(c)) return;
-            c->waiting = false;
+        if (!c->paced) {
+          c->paced = true;
+          QTcpSocket* socket = c->socket;
+          QTimer::singleShot(20, this, [this, socket, c] {
+            if (connections_.value(socket) != c) return;
+            c->paced = false;
             pump(c);
           });
         }
@@ -301,7 +303,7 @@ void HttpServer::pump(Connection* c) {
     }
     if (c->left >= 0) {
       if (block.size() >= c->left) {
-        c->socket->write(block.left(c->left));
+        c->responder->writeBody(block.left(c->left));
         c->file.reset();
         c->body.clear();
         c->left = 0;
@@ -311,17 +313,18 @@ void HttpServer::pump(Connection* c) {
       c->left -= block.size();
     }
     c->sent += block.size();
-    c->socket->write(block);
+    c->responder->writeBody(block);
   }
 }
 
 void HttpServer::finishAnswer(Connection* c) {
   c->busy = false;
+  c->responder.reset();
   if (c->closeAfter) {
     c->socket->disconnectFromHost();
     return;
   }
-  if (!c->buffer.isEmpty()) readFrom(c);
+  if (!c->waiting.isEmpty()) answer(c, c->waiting.takeFirst());
 }
 
 }  // namespace sono::updateserver

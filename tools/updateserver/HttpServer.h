@@ -1,16 +1,17 @@
 #pragma once
-// A small HTTP/1.1 server on QTcpServer (or QSslServer for https): enough
-// of the protocol for the update server's conversation. Each request is
-// answered by a handler and recorded (method, path, query, headers);
-// files are streamed in blocks as the connection takes them, so packages
-// of any size are served without holding them in memory. Answers can
-// also misbehave on purpose, for tests: no length, a connection cut short,
-// no answer at all.
+// The update server's HTTP side, on Qt's HTTP server (the module the web
+// remote listens with too), over a guarded listener (http or https) that
+// bounds what each connection may send. Each request is answered by a
+// handler and recorded (method, path, query, headers); files are streamed
+// in blocks as the connection takes them, so packages of any size are
+// served without holding them in memory. Answers can also misbehave on
+// purpose, for tests: no length, a connection cut short, no answer at all.
 //
 // Runs on the thread that owns it (the UI thread in tests).
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -20,14 +21,16 @@
 #include <QString>
 #include <functional>
 
-class QTcpServer;
 class QTcpSocket;
+namespace sono::http {
+class GuardedTcpServer;
+}
 
 namespace sono::updateserver {
 
 struct Request {
   QByteArray method;
-  QByteArray target;                     // as sent: path and query, still encoded
+  QByteArray target;                     // path and query, still encoded (escapes as the URL keeps them: %0d is %0D)
   QByteArray path;                       // before '?', still encoded
   QByteArray query;                      // after '?', still encoded
   QMap<QByteArray, QByteArray> headers;  // names in lower case
@@ -86,11 +89,12 @@ class HttpServer : public QObject {
   void setRateLimit(qint64 bytesPerSecond) { rate_ = bytesPerSecond; }
   // A connection that neither sends nor takes a byte for this long is
   // closed (0: never).
-  void setIdleTimeout(int ms) { idleMs_ = ms; }
+  void setIdleTimeout(int ms);
   static constexpr int kDefaultIdleMs = 30000;
-  // What one connection may hold of what its client sent and the server
-  // has not yet handled (headers, pipelined requests, a request body);
-  // past it the connection is dropped.
+  // What one request (its headers and body) may be, and so what one
+  // connection may hold of what its client sent and the server has not
+  // yet handled: a request that declares or sends more is dropped with
+  // its connection, before the HTTP server has read it.
   static constexpr qint64 kMaxBuffer = 64 * 1024;
 
   const QList<Request>& requests() const { return requests_; }
@@ -102,21 +106,25 @@ class HttpServer : public QObject {
   void requestReceived(const sono::updateserver::Request& request);
 
  private:
+  class Core;
   struct Connection;
-  void accept();
-  void readFrom(Connection* c);
+  friend class Core;
+  void received(const Request& req, Connection* c);
   void answer(Connection* c, const Request& req);
   void send(Connection* c, const Request& req, Response r);
   void pump(Connection* c);
   void finishAnswer(Connection* c);
+  Connection* connectionOf(QTcpSocket* socket);
+  void forget(QTcpSocket* socket);
 
-  QTcpServer* server_ = nullptr;
+  Core* core_ = nullptr;
+  http::GuardedTcpServer* server_ = nullptr;
   bool tls_ = false;
   QSslCertificate certificate_;
   QSslKey key_;
   Handler handler_;
   QList<Request> requests_;
-  QList<Connection*> connections_;
+  QHash<QTcpSocket*, Connection*> connections_;
   qint64 rate_ = 0;
   int idleMs_ = kDefaultIdleMs;
 };

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
@@ -132,6 +133,32 @@ class TestApiRemoto : public QObject {
       QTest::qWait(100);
       QTRY_VERIFY_WITH_TIMEOUT(e_->ocioso(), 3000);
     }
+  }
+
+  // A request larger than the listener takes is answered 413 and closed as
+  // soon as that shows (a declared body, a header block without end),
+  // without its body being waited for or read.
+  void anOversizedRequestIsRefusedBeforeItIsRead_data() {
+    QTest::addColumn<QByteArray>("envio");
+    QTest::newRow("a declared body of 100 MB")
+        << QByteArray("POST /api/tocar HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ") +
+               kCodigoTeste.toUtf8() + "\r\nContent-Length: 100000000\r\n\r\n{\"posicao\": 2";
+    QTest::newRow("a header block without end")
+        << QByteArray("GET /api/estado HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Enchimento: ") + QByteArray(64 * 1024, 'a');
+  }
+  void anOversizedRequestIsRefusedBeforeItIsRead() {
+    QFETCH(QByteArray, envio);
+    QTcpSocket c;
+    c.connectToHost(QHostAddress::LocalHost, porta_);
+    QVERIFY(c.waitForConnected(5000));
+    c.write(envio);
+    QByteArray resposta;
+    QTRY_VERIFY_WITH_TIMEOUT((resposta += c.readAll(), c.state() == QAbstractSocket::UnconnectedState), 10000);
+    resposta += c.readAll();
+    QVERIFY2(resposta.startsWith("HTTP/1.1 413 "), resposta.left(200).constData());
+    QVERIFY(resposta.contains("pedido grande demais"));
+    QTest::qWait(100);
+    QVERIFY(!e_->tocando(1));
   }
 
   void aPressFromTheWebIsHeardAndLoggedAsTheWebTerminals() {
