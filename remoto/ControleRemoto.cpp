@@ -97,7 +97,7 @@ TControleRemoto::TControleRemoto(TFrmSonopaine& janela, std::function<void()> pa
       temporizador_(new QTimer(this)) {
   setObjectName(QStringLiteral("ControleRemoto"));
   temporizador_->setInterval(kIntervaloMs);
-  connect(temporizador_, &QTimer::timeout, this, &TControleRemoto::publicar);
+  connect(temporizador_, &QTimer::timeout, this, &TControleRemoto::olhar);
   // A rebuilt board has new buttons: their pictures are taken again.
   connect(janela_.quadro(), &board::TQuadroBotoes::montado, this, [this] {
     iconesDe_.clear();
@@ -207,6 +207,55 @@ std::shared_ptr<TQuadroPublicado> TControleRemoto::retrato() {
                                         {QStringLiteral("atual"), estado.value(QStringLiteral("perfilCodigo"))}})
                   .toJson(QJsonDocument::Compact);
   return q;
+}
+
+QByteArray TControleRemoto::movimento() {
+  board::TQuadroBotoes* quadro = janela_.quadro();
+  playback::TTocadorBotoes* tocador = janela_.tocador();
+  const int n = quadro->quantidadeBotoes();
+  QByteArray m;
+  m.reserve(n * 8 + 64);
+  auto numero = [&m](qint64 v) { m.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto texto = [&](const QString& t) {
+    numero(t.size());
+    m.append(reinterpret_cast<const char*>(t.constData()), t.size() * qsizetype(sizeof(QChar)));
+  };
+  numero(n);
+  for (int i = 0; i < n; ++i) {
+    widgets::TRSpeedButton* b = quadro->botao(i);
+    const playback::TPosicaoTocavel* p = quadro->posicao(i);
+    const bool soando = p && p->saida && p->saida->isPlaying();
+    const widgets::TGauge* barra = p ? p->barra.data() : nullptr;
+    const bool mostrando = soando && barra && !barra->isHidden();
+    const char bits = char(int(soando) | int(p && p->abrindo()) << 1 | int(mostrando) << 2 |
+                           int(b && b->alertFrame()) << 3 | int(b && b->cornerMark()) << 4 |
+                           int(mostrando && barra->foreColor() != QColor(Qt::black)) << 5);
+    m.append(bits);
+    numero(b ? b->tag() : 0);
+    if (mostrando) {
+      numero(barra->progress());
+      texto(barra->text());
+    }
+  }
+  texto(quadro->perfil());
+  if (QComboBox* cb = janela_.CBPerfil) {
+    numero(cb->count());
+    numero(cb->currentIndex());
+  }
+  m.append(char(int(tocador && !audio::outputAvailable(tocador->placa())) |
+                int(janela_.CbSequencia && janela_.CbSequencia->isChecked()) << 1 |
+                int(tocador && tocador->SequenciaTocando()) << 2 |
+                int(QApplication::activeModalWidget() != nullptr) << 3));
+  texto(idioma(janela_));
+  return m;
+}
+
+void TControleRemoto::olhar() {
+  QByteArray m = movimento();
+  if (m == ultimoMovimento_ && ++olharesSemRetrato_ < kLooksPerFullCheck) return;
+  ultimoMovimento_ = std::move(m);
+  olharesSemRetrato_ = 0;
+  publicar();
 }
 
 void TControleRemoto::publicar() {

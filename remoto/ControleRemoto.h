@@ -39,6 +39,10 @@ class TControleRemoto : public QObject {
  public:
   // How often the board is looked at for changes while listening.
   static constexpr int kIntervaloMs = 40;
+  // Between two looks that found nothing changed in what moves (sounding,
+  // time left, marks), the whole state is still built and compared at this
+  // many looks, for what changes seldom without a rebuild.
+  static constexpr int kLooksPerFullCheck = 25;
 
   // Over `janela`'s board; `pararTudo` is the top bar's stop-all.
   TControleRemoto(TFrmSonopaine& janela, std::function<void()> pararTudo, QObject* parent = nullptr);
@@ -58,6 +62,10 @@ class TControleRemoto : public QObject {
 
  private:
   void publicar();
+  // The timer's look: publishes when what moves on the board has changed.
+  void olhar();
+  // What moves on the board, as bytes: cheap to build and compare.
+  QByteArray movimento();
 
   TFrmSonopaine& janela_;
   std::function<void()> pararTudo_;
@@ -69,6 +77,8 @@ class TControleRemoto : public QObject {
   QString codigo_;
   QByteArray ultimo_;
   bool ultimaJanela_ = false;
+  QByteArray ultimoMovimento_;
+  int olharesSemRetrato_ = 0;
   QList<QByteArray> icones_;
   QList<const void*> iconesDe_;  // the buttons the pictures were taken from
 };
