@@ -51,7 +51,7 @@ std::shared_ptr<DeviceMixer> AudioEngine::mixer(int deviceId, QString& error) {
   askedAs_[device] = deviceId;
   auto it = mixers_.find(device);
   if (it != mixers_.end() && !it->second->streamEnded()) return it->second;
-  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error);
+  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error, latencySteps_[device]);
   if (!opened) {
     markLost(device, deviceId);
     return nullptr;
@@ -200,6 +200,8 @@ void AudioEngine::onWake() {
         if (asked != askedAs_.end()) markLost(m->paDevice(), asked->second);
       }
       idleSinceNs_.erase(m->paDevice());
+    } else if (m->wantsLargerBuffer()) {
+      growBuffer(m);
     }
   }
   for (const auto& v : ended) bury(v);
@@ -209,6 +211,33 @@ void AudioEngine::onWake() {
       const std::function<void()> handler = v->onRetired;
       handler();
     }
+}
+
+// UI thread: the device ran dry while the mixer's stream ran. Once that run
+// has ended and no voice of ours is left there, the mixer is opened again
+// one step up; the callback is not running then, so nothing is in the air.
+// A voice started in the meantime keeps the stream as it is until its run
+// ends in turn.
+void AudioEngine::growBuffer(const std::shared_ptr<DeviceMixer>& m) {
+  if (m->running() || m->isClosed()) return;
+  for (const auto& [v, h] : held_)
+    if (h.paDevice == m->paDevice()) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto held = host::lock();
+  auto it = mixers_.find(m->paDevice());
+  if (it == mixers_.end() || it->second != m) return;
+  const int step = m->latencyStep() + 1;
+  m->close(VoiceEnd::Stopped);
+  latencySteps_[m->paDevice()] = step;
+  QString error;
+  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(m->paDevice(), wakeFd_, error, step);
+  if (opened) {
+    it->second = std::shared_ptr<DeviceMixer>(std::move(opened));
+  } else {
+    // Opened again by the next press, which also learns why it cannot be.
+    mixers_.erase(it);
+    idleSinceNs_.erase(m->paDevice());
+  }
 }
 
 void AudioEngine::bury(const std::shared_ptr<Voice>& voice) {
@@ -291,6 +320,7 @@ std::vector<OutputDevice> AudioEngine::rescan() {
     for (auto& [device, m] : mixers_) m->close(VoiceEnd::Stopped);
     mixers_.clear();
     idleSinceNs_.clear();
+    latencySteps_.clear();  // device numbers may change
     host::reinitialize(held);
   }
   std::vector<OutputDevice> list;
