@@ -310,8 +310,11 @@ void heardBeside(const QString& file, const QString& hum) {
               median(vsAplay), vsAplay.size());
   sono::audio::MixerFigures fig;
   sono::audio::mixerFigures(defaultDevice(), fig);
-  std::printf("   (the mixer: %d Hz, period %d frames, output latency %.1f ms as the device reports it, buffer step %d)\n",
-              fig.sampleRate, fig.periodFrames, fig.outputLatency * 1000, fig.latencyStep);
+  std::printf(
+      "   (the mixer: %d Hz, period %d frames, output latency %.1f ms as the device reports it, buffer step %d; "
+      "%lld starts, %lld device underflows, %lld of them in a start's first buffer)\n",
+      fig.sampleRate, fig.periodFrames, fig.outputLatency * 1000, fig.latencyStep, (long long)fig.starts,
+      (long long)fig.deviceUnderflows, (long long)fig.startUnderflows);
 }
 
 // CPU seconds (user + system) of a process so far, from /proc/<pid>/stat.

@@ -58,7 +58,9 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   params.device = paDevice;
   params.channelCount = m->format_.channels;
   params.sampleFormat = paFloat32;
-  params.suggestedLatency = std::max(info->defaultLowOutputLatency, wanted);
+  // The step itself, not the device's "low latency" default (8.7 ms through
+  // the sound server's ALSA plugin): the device rounds it up to what it can.
+  params.suggestedLatency = wanted;
   PaStream* stream = nullptr;
   // The first buffer of each start is mixed by the callback (not silence),
   // so the voice that starts the stream is in it.
@@ -90,6 +92,7 @@ bool DeviceMixer::start() {
   everStarted_ = true;
   quietPeriods_ = 0;  // the callback is not running: its state is ours
   runUnderflows_ = 0;
+  runPeriods_ = 0;
   callbackTid_.store(0, std::memory_order_relaxed);
   callbackRaised_.store(false, std::memory_order_relaxed);
   state_.store(kRunning);
@@ -118,7 +121,8 @@ MixerFigures DeviceMixer::figures() const {
           voices_.load(std::memory_order_relaxed),
           running(),
           starts_.load(std::memory_order_relaxed),
-          latencyStep_};
+          latencyStep_,
+          startUnderflows_.load(std::memory_order_relaxed)};
 }
 
 bool DeviceMixer::submit(Voice* voice) {
@@ -203,8 +207,10 @@ int DeviceMixer::process(float* out, unsigned long frames, double dacDelay, unsi
   callbacks_.fetch_add(1, std::memory_order_relaxed);
   if (statusFlags & paOutputUnderflow) {
     underflows_.fetch_add(1, std::memory_order_relaxed);
+    if (runPeriods_ <= tailPeriods_) startUnderflows_.fetch_add(1, std::memory_order_relaxed);
     ++runUnderflows_;
   }
+  ++runPeriods_;
   std::memset(out, 0, frames * std::size_t(format_.channels) * sizeof(float));
 
   // New voices, in the order they were started.

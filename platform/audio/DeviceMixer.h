@@ -24,6 +24,7 @@ struct MixerFigures {
   bool running = false;               // the stream is running (something sounds, or its tail)
   std::int64_t starts = 0;            // times the stream was started
   int latencyStep = 0;                // the device buffer's step (0: the smallest)
+  std::int64_t startUnderflows = 0;   // of deviceUnderflows, those in the first buffer of a start
 };
 
 // One PortAudio callback stream on one output device, mixing every voice
@@ -115,6 +116,8 @@ class DeviceMixer {
   int quietPeriods_ = 0;     // callback only: periods mixed since the last voice left
   int tailPeriods_ = 0;      // periods of silence that fill the device buffer
   int runUnderflows_ = 0;    // callback only: periods the device ran dry since the start
+  int runPeriods_ = 0;       // callback only: periods mixed since the start
+  std::atomic<std::int64_t> startUnderflows_{0};
   int latencyStep_ = 0;
   std::atomic<bool> wantsLargerBuffer_{false};
   std::atomic<int> state_{kStopped};
