@@ -56,7 +56,7 @@ class AudioEngine {
   void ensureUi();
   void onWake();
   void bury(const std::shared_ptr<Voice>& voice);
-  void growBuffer(const std::shared_ptr<DeviceMixer>& mixer);
+  void reopenAtStep(const std::shared_ptr<DeviceMixer>& mixer, int step);
   void sweepGraveyard();
   void closeIdleMixers();
   std::shared_ptr<Voice> takeHeld(Voice* v);

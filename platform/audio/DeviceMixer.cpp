@@ -49,6 +49,7 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   m->paDevice_ = paDevice;
   m->wakeFd_ = wakeFd;
   m->latencyStep_ = std::clamp(latencyStep, 0, kLatencyStepCount - 1);
+  m->lastDryNs_.store(monotonicNs(), std::memory_order_relaxed);
   const double wanted = kLatencySteps[m->latencyStep_];
   m->format_ = {int(info->defaultSampleRate > 0 ? info->defaultSampleRate : 48000),
                 std::min(info->maxOutputChannels, 2)};
@@ -208,6 +209,7 @@ int DeviceMixer::process(float* out, unsigned long frames, double dacDelay, unsi
   if (statusFlags & paOutputUnderflow) {
     underflows_.fetch_add(1, std::memory_order_relaxed);
     if (runPeriods_ <= tailPeriods_) startUnderflows_.fetch_add(1, std::memory_order_relaxed);
+    lastDryNs_.store(monotonicNs(), std::memory_order_relaxed);
     ++runUnderflows_;
   }
   ++runPeriods_;

@@ -73,6 +73,9 @@ class DeviceMixer {
   // The device ran dry during the last run of the stream: the mixer should
   // be opened again one step up, once nothing sounds.
   bool wantsLargerBuffer() const { return wantsLargerBuffer_.load(std::memory_order_acquire); }
+  // When the device last ran dry (monotonic ns), or when the mixer was
+  // opened if it never has.
+  std::int64_t lastDryNs() const { return lastDryNs_.load(std::memory_order_relaxed); }
   // Whether the stream has ended by itself (the device went away).
   bool streamEnded() const { return ended_.load(std::memory_order_acquire); }
   // UI thread: stops the stream; then hands back, ended as DeviceLost or
@@ -120,6 +123,7 @@ class DeviceMixer {
   std::atomic<std::int64_t> startUnderflows_{0};
   int latencyStep_ = 0;
   std::atomic<bool> wantsLargerBuffer_{false};
+  std::atomic<std::int64_t> lastDryNs_{0};
   std::atomic<int> state_{kStopped};
   bool everStarted_ = false;  // UI thread
   std::atomic<std::int64_t> starts_{0};
