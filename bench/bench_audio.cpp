@@ -310,8 +310,11 @@ void heardBeside(const QString& file, const QString& hum) {
               median(vsAplay), vsAplay.size());
   sono::audio::MixerFigures fig;
   sono::audio::mixerFigures(defaultDevice(), fig);
-  std::printf("   (the mixer: %d Hz, period %d frames, output latency %.1f ms as the device reports it)\n",
-              fig.sampleRate, fig.periodFrames, fig.outputLatency * 1000);
+  std::printf(
+      "   (the mixer: %d Hz, period %d frames, output latency %.1f ms as the device reports it, buffer step %d; "
+      "%lld starts, %lld device underflows, %lld of them in a start's first buffer)\n",
+      fig.sampleRate, fig.periodFrames, fig.outputLatency * 1000, fig.latencyStep, (long long)fig.starts,
+      (long long)fig.deviceUnderflows, (long long)fig.startUnderflows);
 }
 
 // CPU seconds (user + system) of a process so far, from /proc/<pid>/stat.
@@ -454,8 +457,11 @@ void load(const QTemporaryDir& dir) {
     }
     sono::audio::MixerFigures f1;
     sono::audio::mixerFigures(defaultDevice(), f1);
-    std::printf("   x%-3d CPU %5.1f %% of one core, voice underruns %d, device underflows %lld, voices in the mix %d\n",
-                count, 100 * cpu / wall, under, (long long)(f1.deviceUnderflows - f0.deviceUnderflows), f1.voices);
+    std::printf(
+        "   x%-3d CPU %5.1f %% of one core, voice underruns %d, device underflows %lld, voices in the mix %d, "
+        "buffer %.1f ms\n",
+        count, 100 * cpu / wall, under, (long long)(f1.deviceUnderflows - f0.deviceUnderflows), f1.voices,
+        f1.outputLatency * 1000);
     if (record) {
       const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
       const int first = a.firstSoundMs(0.0005);

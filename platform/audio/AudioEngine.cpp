@@ -24,6 +24,9 @@ constexpr std::int64_t kIdleCloseNs = 10LL * 60 * 1000000000;
 // The mixer of the device in use is closed after this long without voices:
 // its stream has stopped long before, but the sound server still keeps it.
 constexpr std::int64_t kQuietCloseNs = 30LL * 1000000000;
+// A mixer whose device buffer grew after the device ran dry goes one step
+// down after this long without running dry.
+constexpr std::int64_t kStepDownAfterNs = 10LL * 60 * 1000000000;
 // How often idle mixers are looked for.
 constexpr int kIdleCheckMs = 5000;
 
@@ -51,7 +54,7 @@ std::shared_ptr<DeviceMixer> AudioEngine::mixer(int deviceId, QString& error) {
   askedAs_[device] = deviceId;
   auto it = mixers_.find(device);
   if (it != mixers_.end() && !it->second->streamEnded()) return it->second;
-  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error);
+  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error, latencySteps_[device]);
   if (!opened) {
     markLost(device, deviceId);
     return nullptr;
@@ -200,6 +203,9 @@ void AudioEngine::onWake() {
         if (asked != askedAs_.end()) markLost(m->paDevice(), asked->second);
       }
       idleSinceNs_.erase(m->paDevice());
+    } else if (m->wantsLargerBuffer()) {
+      // The device ran dry while the stream ran: one step up.
+      reopenAtStep(m, m->latencyStep() + 1);
     }
   }
   for (const auto& v : ended) bury(v);
@@ -209,6 +215,31 @@ void AudioEngine::onWake() {
       const std::function<void()> handler = v->onRetired;
       handler();
     }
+}
+
+// UI thread: opens the mixer of a device again with the buffer of `step`,
+// once its stream is not running and no voice of ours is left there (the
+// callback is not running then, so nothing is in the air). A voice started
+// in the meantime keeps the stream as it is until its run ends in turn.
+void AudioEngine::reopenAtStep(const std::shared_ptr<DeviceMixer>& m, int step) {
+  if (m->running() || m->isClosed()) return;
+  for (const auto& [v, h] : held_)
+    if (h.paDevice == m->paDevice()) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto held = host::lock();
+  auto it = mixers_.find(m->paDevice());
+  if (it == mixers_.end() || it->second != m) return;
+  m->close(VoiceEnd::Stopped);
+  latencySteps_[m->paDevice()] = step;
+  QString error;
+  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(m->paDevice(), wakeFd_, error, step);
+  if (opened) {
+    it->second = std::shared_ptr<DeviceMixer>(std::move(opened));
+  } else {
+    // Opened again by the next press, which also learns why it cannot be.
+    mixers_.erase(it);
+    idleSinceNs_.erase(m->paDevice());
+  }
 }
 
 void AudioEngine::bury(const std::shared_ptr<Voice>& voice) {
@@ -243,6 +274,14 @@ void AudioEngine::closeIdleMixers() {
     for (const auto& [v, h] : held_) used |= h.paDevice == device;
     if (!used) idleSinceNs_[device] = now;
   }
+  // A mixer a step up whose device has not run dry for a long while goes
+  // one step down again, between two runs (a busy moment of the machine
+  // does not cost the rest of the day its latency).
+  std::vector<std::shared_ptr<DeviceMixer>> calmer;
+  for (const auto& [device, m] : mixers_)
+    if (m->latencyStep() > 0 && !m->wantsLargerBuffer() && now - m->lastDryNs() >= kStepDownAfterNs)
+      calmer.push_back(m);
+  for (const auto& m : calmer) reopenAtStep(m, m->latencyStep() - 1);
   for (auto it = mixers_.begin(); it != mixers_.end();) {
     auto idle = idleSinceNs_.find(it->first);
     const std::int64_t after = it->first == hot ? kQuietCloseNs : kIdleCloseNs;
@@ -291,6 +330,7 @@ std::vector<OutputDevice> AudioEngine::rescan() {
     for (auto& [device, m] : mixers_) m->close(VoiceEnd::Stopped);
     mixers_.clear();
     idleSinceNs_.clear();
+    latencySteps_.clear();  // device numbers may change
     host::reinitialize(held);
   }
   std::vector<OutputDevice> list;

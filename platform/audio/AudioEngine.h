@@ -56,6 +56,7 @@ class AudioEngine {
   void ensureUi();
   void onWake();
   void bury(const std::shared_ptr<Voice>& voice);
+  void reopenAtStep(const std::shared_ptr<DeviceMixer>& mixer, int step);
   void sweepGraveyard();
   void closeIdleMixers();
   std::shared_ptr<Voice> takeHeld(Voice* v);
@@ -77,6 +78,7 @@ class AudioEngine {
   // Devices gone away (PortAudio device → the number asked for), under mutex_.
   std::map<int, int> lost_;
   std::map<int, int> askedAs_;  // PortAudio device → the number it was last asked for by
+  std::map<int, int> latencySteps_;  // PortAudio device → its mixer's buffer step, under mutex_
 
   // UI thread only.
   QObject* ui_ = nullptr;

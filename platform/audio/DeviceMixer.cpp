@@ -17,14 +17,15 @@ namespace {
 // Frames the callback mixes at a time: the step in which fades, stops and
 // new voices are heard (2.7–2.9 ms at 48 and 44.1 kHz).
 constexpr unsigned long kPeriodFrames = 128;
-// The device's own buffer: what a press waits behind while other voices
-// sound (the running stream keeps it full), and the margin against
-// scheduling hiccups. A press into a stopped stream does not wait behind it
-// (its voice is in the first buffer), but a stream just started is the most
-// fragile: at 8 ms a loaded machine made the sound server run dry within
-// the first buffers of a start, cutting the start of the press; a click on
-// air weighs more than a few milliseconds of latency.
-constexpr double kMinLatency = 0.012;
+// The device's own buffer, in steps: what a press waits behind while other
+// voices sound (the running stream keeps it full), and the margin against
+// scheduling hiccups. A mixer starts at the smallest step: with the callback
+// at real-time priority and the feeders below the sound server's own
+// threads it holds even with hundreds of voices and the other core busy. A
+// run of the stream in which the device ran dry moves the mixer one step up
+// once that run has ended (never in the middle of sound), and it stays
+// there for the rest of the program's life.
+constexpr double kLatencySteps[DeviceMixer::kLatencyStepCount] = {0.005, 0.012, 0.024};
 
 PaStream* pa(void* s) { return static_cast<PaStream*>(s); }
 
@@ -38,7 +39,7 @@ void wake(int fd) {
 
 }  // namespace
 
-std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString& error) {
+std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString& error, int latencyStep) {
   const PaDeviceInfo* info = Pa_GetDeviceInfo(paDevice);
   if (!info || info->maxOutputChannels < 1) {
     error = QStringLiteral("no output device %1").arg(paDevice);
@@ -47,6 +48,9 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   std::unique_ptr<DeviceMixer> m(new DeviceMixer);
   m->paDevice_ = paDevice;
   m->wakeFd_ = wakeFd;
+  m->latencyStep_ = std::clamp(latencyStep, 0, kLatencyStepCount - 1);
+  m->lastDryNs_.store(monotonicNs(), std::memory_order_relaxed);
+  const double wanted = kLatencySteps[m->latencyStep_];
   m->format_ = {int(info->defaultSampleRate > 0 ? info->defaultSampleRate : 48000),
                 std::min(info->maxOutputChannels, 2)};
   m->periodFrames_ = int(kPeriodFrames);
@@ -55,7 +59,9 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   params.device = paDevice;
   params.channelCount = m->format_.channels;
   params.sampleFormat = paFloat32;
-  params.suggestedLatency = std::max(info->defaultLowOutputLatency, kMinLatency);
+  // The step itself, not the device's "low latency" default (8.7 ms through
+  // the sound server's ALSA plugin): the device rounds it up to what it can.
+  params.suggestedLatency = wanted;
   PaStream* stream = nullptr;
   // The first buffer of each start is mixed by the callback (not silence),
   // so the voice that starts the stream is in it.
@@ -73,7 +79,7 @@ std::unique_ptr<DeviceMixer> DeviceMixer::open(int paDevice, int wakeFd, QString
   if (const PaStreamInfo* si = Pa_GetStreamInfo(stream)) m->latency_ = si->outputLatency;
   // Silence enough to fill the device buffer, and a period more: when the
   // stream ends after that, nothing it still held could be heard.
-  const double bufferFrames = std::max(m->latency_, kMinLatency) * m->format_.sampleRate;
+  const double bufferFrames = std::max(m->latency_, wanted) * m->format_.sampleRate;
   m->tailPeriods_ = int(std::ceil(bufferFrames / double(kPeriodFrames))) + 1;
   return m;
 }
@@ -86,6 +92,8 @@ bool DeviceMixer::start() {
   if (everStarted_) Pa_StopStream(pa(stream_));
   everStarted_ = true;
   quietPeriods_ = 0;  // the callback is not running: its state is ours
+  runUnderflows_ = 0;
+  runPeriods_ = 0;
   callbackTid_.store(0, std::memory_order_relaxed);
   callbackRaised_.store(false, std::memory_order_relaxed);
   state_.store(kRunning);
@@ -113,7 +121,9 @@ MixerFigures DeviceMixer::figures() const {
           underflows_.load(std::memory_order_relaxed),
           voices_.load(std::memory_order_relaxed),
           running(),
-          starts_.load(std::memory_order_relaxed)};
+          starts_.load(std::memory_order_relaxed),
+          latencyStep_,
+          startUnderflows_.load(std::memory_order_relaxed)};
 }
 
 bool DeviceMixer::submit(Voice* voice) {
@@ -196,7 +206,13 @@ int DeviceMixer::callback(const void*, void* output, unsigned long frames, const
 int DeviceMixer::process(float* out, unsigned long frames, double dacDelay, unsigned long statusFlags) {
   if (callbackTid_.load(std::memory_order_relaxed) == 0) callbackTid_.store(gettid(), std::memory_order_release);
   callbacks_.fetch_add(1, std::memory_order_relaxed);
-  if (statusFlags & paOutputUnderflow) underflows_.fetch_add(1, std::memory_order_relaxed);
+  if (statusFlags & paOutputUnderflow) {
+    underflows_.fetch_add(1, std::memory_order_relaxed);
+    if (runPeriods_ <= tailPeriods_) startUnderflows_.fetch_add(1, std::memory_order_relaxed);
+    lastDryNs_.store(monotonicNs(), std::memory_order_relaxed);
+    ++runUnderflows_;
+  }
+  ++runPeriods_;
   std::memset(out, 0, frames * std::size_t(format_.channels) * sizeof(float));
 
   // New voices, in the order they were started.
@@ -249,6 +265,12 @@ int DeviceMixer::process(float* out, unsigned long frames, double dacDelay, unsi
     }
     // The UI thread has claimed the stream to start it again: the voice
     // waits for that start.
+  }
+  // The device ran dry in this run: the engine opens the next one with a
+  // larger buffer.
+  if (runUnderflows_ > 0 && latencyStep_ + 1 < kLatencyStepCount) {
+    wantsLargerBuffer_.store(true, std::memory_order_release);
+    wake(wakeFd_);
   }
   return paAbort;
 }

@@ -23,6 +23,8 @@ struct MixerFigures {
   int voices = 0;                     // voices in the mix at the last period
   bool running = false;               // the stream is running (something sounds, or its tail)
   std::int64_t starts = 0;            // times the stream was started
+  int latencyStep = 0;                // the device buffer's step (0: the smallest)
+  std::int64_t startUnderflows = 0;   // of deviceUnderflows, those in the first buffer of a start
 };
 
 // One PortAudio callback stream on one output device, mixing every voice
@@ -39,11 +41,14 @@ struct MixerFigures {
 // sound server then has nothing to mix and this process nothing to do.
 class DeviceMixer {
  public:
+  static constexpr int kLatencyStepCount = 3;
+
   // Opens the stream on PortAudio device `paDevice` (started by the first
-  // voice); null with `error` set when the device cannot be opened.
-  // `wakeFd` is written when voices leave the mix or the stream ends by
-  // itself.
-  static std::unique_ptr<DeviceMixer> open(int paDevice, int wakeFd, QString& error);
+  // voice) with the device buffer of `latencyStep`; null with `error` set
+  // when the device cannot be opened. `wakeFd` is written when voices leave
+  // the mix, when the stream ends by itself for good, and when a run in
+  // which the device ran dry has ended.
+  static std::unique_ptr<DeviceMixer> open(int paDevice, int wakeFd, QString& error, int latencyStep = 0);
   ~DeviceMixer();
   DeviceMixer(const DeviceMixer&) = delete;
   DeviceMixer& operator=(const DeviceMixer&) = delete;
@@ -64,6 +69,13 @@ class DeviceMixer {
   // UI thread: the voices the callback has let go since the last call
   // (a chain through queueNext).
   Voice* takeRetired();
+  int latencyStep() const { return latencyStep_; }
+  // The device ran dry during the last run of the stream: the mixer should
+  // be opened again one step up, once nothing sounds.
+  bool wantsLargerBuffer() const { return wantsLargerBuffer_.load(std::memory_order_acquire); }
+  // When the device last ran dry (monotonic ns), or when the mixer was
+  // opened if it never has.
+  std::int64_t lastDryNs() const { return lastDryNs_.load(std::memory_order_relaxed); }
   // Whether the stream has ended by itself (the device went away).
   bool streamEnded() const { return ended_.load(std::memory_order_acquire); }
   // UI thread: stops the stream; then hands back, ended as DeviceLost or
@@ -106,6 +118,12 @@ class DeviceMixer {
   Voice* active_ = nullptr;  // callback only (and close, after the stream stopped)
   int quietPeriods_ = 0;     // callback only: periods mixed since the last voice left
   int tailPeriods_ = 0;      // periods of silence that fill the device buffer
+  int runUnderflows_ = 0;    // callback only: periods the device ran dry since the start
+  int runPeriods_ = 0;       // callback only: periods mixed since the start
+  std::atomic<std::int64_t> startUnderflows_{0};
+  int latencyStep_ = 0;
+  std::atomic<bool> wantsLargerBuffer_{false};
+  std::atomic<std::int64_t> lastDryNs_{0};
   std::atomic<int> state_{kStopped};
   bool everStarted_ = false;  // UI thread
   std::atomic<std::int64_t> starts_{0};

@@ -23,8 +23,10 @@ ThreadPriority raiseFeederPriority();
 // itself.
 ThreadPriority raiseThreadPriority(pid_t tid, int priority);
 
-// The real-time priorities: feeders below the device callbacks.
-constexpr int kFeederPriority = 5;
+// The real-time priorities: feeders at the lowest, below the sound server's
+// own real-time threads (PulseAudio's default is 5), which must never wait
+// behind hundreds of voices being decoded; the device callbacks above them.
+constexpr int kFeederPriority = 1;
 constexpr int kCallbackPriority = 10;
 
 }  // namespace sono::audio

@@ -2,15 +2,21 @@
 // (PortAudio → ALSA → the test sound server), recorded from the sink's
 // monitor: with nothing sounding the stream stops and, after half a minute,
 // leaves the sound server; the press that follows is heard whole, from its
-// first frame; hundreds of voices at once never leave a voice without data.
+// first frame; hundreds of voices at once never leave a voice without data;
+// a stream whose device ran dry comes back with a larger buffer, once
+// nothing sounds.
+#include <time.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/DeviceMixer.h"
 #include "platform/audio/WaveOut.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/TestDevices.h"
@@ -20,6 +26,22 @@
 #include "support/audio/ToneFiles.h"
 
 using namespace sono::test;
+
+namespace {
+
+// Set by a test: the next callback takes this long, as a callback thread
+// held up by the machine would.
+std::atomic<int> stallMs{0};
+
+}  // namespace
+
+extern "C" void sonoAudioCallbackProbe(int entering) {
+  if (!entering) return;
+  if (const int ms = stallMs.exchange(0, std::memory_order_relaxed); ms > 0) {
+    const timespec pause{0, long(ms) * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+}
 
 namespace {
 
@@ -113,6 +135,27 @@ class TestAudioRest : public QObject {
     QVERIFY(after.callbacks > before.callbacks);
     QCOMPARE(underruns, 0);
     for (const auto& v : voices) QVERIFY(v->output->isPlaying());
+  }
+
+  // Last: it leaves the engine one step up for the rest of the process.
+  void runningDryGrowsTheBufferAfterTheRun() {
+    pressIsHeardWhole();
+    QTRY_VERIFY_WITH_TIMEOUT(!figuresOf(device_).running, 5000);
+    const sono::audio::MixerFigures small = figuresOf(device_);
+    const int step = small.latencyStep;  // one up already if the machine made the device run dry before
+    if (step + 1 >= sono::audio::DeviceMixer::kLatencyStepCount) QSKIP("the buffer is at its largest already");
+    // A press, and a callback held up for longer than the whole buffer.
+    TestVoice v(device_);
+    QVERIFY(v.play(path("beep.wav")));
+    QTest::qWait(50);
+    stallMs = 40;
+    QTRY_VERIFY_WITH_TIMEOUT(figuresOf(device_).deviceUnderflows > small.deviceUnderflows, 5000);
+    // Once its run has ended the mixer is open one step up, and a press is
+    // heard whole on it.
+    QTRY_COMPARE_WITH_TIMEOUT(figuresOf(device_).latencyStep, step + 1, 5000);
+    QVERIFY(figuresOf(device_).outputLatency > small.outputLatency);
+    pressIsHeardWhole();
+    QCOMPARE(figuresOf(device_).latencyStep, step + 1);
   }
 };
 
