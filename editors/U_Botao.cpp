@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
@@ -14,6 +15,8 @@
 #include "editors/ConflitoEdicao.h"
 #include "platform/firebird/FbError.h"
 #include "i18n/LcTranslate.h"
+#include "platform/audio/AudioFileTypes.h"
+#include "platform/files/NetworkPath.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/pe/IconFile.h"
 #include "platform/text/CodePage.h"
@@ -21,6 +24,8 @@
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "playback/GanhoLoudness.h"
+#include "playback/MedidorLoudness.h"
 
 using namespace sono;
 using widgets::TDBAction;
@@ -120,10 +125,28 @@ void TFrmBotoes::montarJanela() {
                                 QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
                                                "do outro terminal)"),
                                 QRect());
+  LLoudness = rotulo(this, "LLoudness", QString(), QRect(8, 214, 337, 16));
+  LLoudness->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblLoudnessMedida = rotulo(this, "lblLoudnessMedida",
+                             QStringLiteral("Loudness: %1 · pico real: %2 · ganho: %3"), QRect());
+  lblLoudnessSemAlvo = rotulo(this, "lblLoudnessSemAlvo",
+                              QStringLiteral("Loudness: %1 · pico real: %2 · sem alvo (ganho 0 dB)"), QRect());
+  lblLoudnessLimitado = rotulo(this, "lblLoudnessLimitado", QStringLiteral("%1 (limitado pelo pico)"), QRect());
+  lblLoudnessMedindo = rotulo(this, "lblLoudnessMedindo", QStringLiteral("Loudness: medindo…"), QRect());
+  lblLoudnessFalhou =
+      rotulo(this, "lblLoudnessFalhou", QStringLiteral("Loudness: o arquivo não pôde ser medido"), QRect());
+  lblLoudnessSilencio = rotulo(this, "lblLoudnessSilencio", QStringLiteral("Loudness: silêncio"), QRect());
   for (QLabel* l : {lblATeclaAtalho, lblJaEstaSendoUtilizadaNestePerfil, lblCaminhoLongoDemais,
                     lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho, lblAlteradoEmOutroTerminal,
-                    lblSeusValores, lblValoresOutroTerminal, lblGravarSeusValores})
+                    lblSeusValores, lblValoresOutroTerminal, lblGravarSeusValores, lblLoudnessMedida,
+                    lblLoudnessSemAlvo, lblLoudnessLimitado, lblLoudnessMedindo, lblLoudnessFalhou,
+                    lblLoudnessSilencio})
     l->hide();
+  esperaLoudness_ = new QTimer(this);
+  esperaLoudness_->setSingleShot(true);
+  esperaLoudness_->setInterval(300);
+  connect(esperaLoudness_, &QTimer::timeout, this, &TFrmBotoes::MostrarLoudness);
+  connect(DBEdit2, &QLineEdit::textChanged, this, [this] { esperaLoudness_->start(); });
 
   fb::FbDataSource* ds = dm_.DS_Sonopaine;
   DBCheckBox1->setDataSource(ds, QStringLiteral("BT_LOOP"));
@@ -183,15 +206,67 @@ void TFrmBotoes::BNovoAfterAction(bool& erro) {
   BitBtn1->setFocus();
 }
 
+void TFrmBotoes::setMedidor(playback::TMedidorLoudness* medidor) {
+  if (medidor_) disconnect(medidor_, nullptr, this, nullptr);
+  medidor_ = medidor;
+  if (medidor) {
+    connect(medidor, &playback::TMedidorLoudness::medido, this, [this](const QString& arquivo) {
+      if (arquivo == arquivoLoudness_) MostrarLoudness();
+    });
+    connect(medidor, &playback::TMedidorLoudness::alvoMudou, this, &TFrmBotoes::MostrarLoudness);
+    connect(medidor, &QObject::destroyed, this, [this] { medidor_ = nullptr; });
+  }
+  MostrarLoudness();
+}
+
+QString TFrmBotoes::arquivoLocal() const {
+  const QString texto = DBEdit2->text().trimmed();
+  return texto.isEmpty() ? QString() : files::localPath(texto);
+}
+
+void TFrmBotoes::MostrarLoudness() {
+  const QString arquivo = arquivoLocal();
+  if (!medidor_ || arquivo.isEmpty()) {
+    arquivoLoudness_.clear();
+    LLoudness->clear();
+    return;
+  }
+  const bool outro = arquivo != arquivoLoudness_;
+  arquivoLoudness_ = arquivo;
+  // Looked at again when the window names it: a file changed on disk since
+  // is measured anew.
+  if (outro) medidor_->MedirPrimeiro(arquivo);
+  const std::optional<audio::Loudness> m = medidor_->medida(arquivo);
+  if (!m) {
+    LLoudness->setText(!medidor_->falha(arquivo).isEmpty() && !medidor_->ocupado() ? lblLoudnessFalhou->text()
+                                                                                     : lblLoudnessMedindo->text());
+    return;
+  }
+  if (m->silent) {
+    LLoudness->setText(lblLoudnessSilencio->text());
+    return;
+  }
+  const QString lufs = playback::TextoDecibeis(m->lufs, QStringLiteral("LUFS"));
+  const QString pico = playback::TextoDecibeis(m->truePeakDbtp, QStringLiteral("dBTP"));
+  const std::optional<double> alvo = medidor_->alvo();
+  if (!alvo) {
+    LLoudness->setText(lblLoudnessSemAlvo->text().arg(lufs, pico));
+    return;
+  }
+  const double ganho = *medidor_->ganhoDb(arquivo);
+  QString g = playback::TextoDecibeis(ganho, QStringLiteral("dB"), true);
+  if (ganho < *alvo - m->lufs - 0.05) g = lblLoudnessLimitado->text().arg(g);
+  LLoudness->setText(lblLoudnessMedida->text().arg(lufs, pico, g));
+}
+
 QString TFrmBotoes::pastaEfeitos() const {
   const QString efeitos = text::findCaseInsensitive(pasta_, QStringLiteral("Efeitos"));
   return QFileInfo(efeitos).isDir() ? efeitos : pasta_;
 }
 
 void TFrmBotoes::BitBtn1Click() {
-  // File names tell case apart here: the filter takes both spellings.
-  const QString arquivo = dialogs::openFileName(
-      QString(), QStringLiteral("MP3 (*.mp3 *.MP3 *.Mp3);;WAV (*.wav *.WAV *.Wav)"), pastaEfeitos());
+  // File names tell case apart here: the filter takes every spelling.
+  const QString arquivo = dialogs::openFileName(QString(), audio::audioFileFilter(), pastaEfeitos());
   if (arquivo.isEmpty()) return;
   // A path the button cannot keep is refused here, before it is chosen.
   if (!CaminhoArmazenavel(QDir::toNativeSeparators(arquivo))) return;
