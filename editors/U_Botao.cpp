@@ -53,7 +53,7 @@ TFrmBotoes::TFrmBotoes(TDM& dm, const QString& pastaPrograma, std::function<void
 }
 
 void TFrmBotoes::montarJanela() {
-  setFixedSize(353, 279);
+  setFixedSize(353, 295);
   Bevel1 = new QFrame(this);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setFrameShape(QFrame::Box);
@@ -88,14 +88,14 @@ void TFrmBotoes::montarJanela() {
   BNovo = new widgets::TDBBitBtn(TDBAction::Append, this);
   BNovo->setObjectName(QStringLiteral("BNovo"));
   BNovo->setText(QStringLiteral("&Novo"));
-  BNovo->setGeometry(105, 240, 75, 27);
+  BNovo->setGeometry(105, 256, 75, 27);
   BGravar = new widgets::TDBBitBtn(TDBAction::Post, this);
   BGravar->setObjectName(QStringLiteral("BGravar"));
   BGravar->setText(QStringLiteral("&Gravar"));
-  BGravar->setGeometry(186, 240, 75, 27);
+  BGravar->setGeometry(186, 256, 75, 27);
   BFechar = new QPushButton(QStringLiteral("&Fechar"), this);
   BFechar->setObjectName(QStringLiteral("BFechar"));
-  BFechar->setGeometry(267, 240, 75, 27);
+  BFechar->setGeometry(267, 256, 75, 27);
   for (QPushButton* b : {static_cast<QPushButton*>(BNovo), static_cast<QPushButton*>(BGravar), BFechar})
     b->setAutoDefault(false);
 
@@ -125,7 +125,10 @@ void TFrmBotoes::montarJanela() {
                                 QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
                                                "do outro terminal)"),
                                 QRect());
-  LLoudness = rotulo(this, "LLoudness", QString(), QRect(8, 214, 337, 16));
+  // Two lines at most: a long gain note wraps.
+  LLoudness = rotulo(this, "LLoudness", QString(), QRect(8, 212, 337, 32));
+  LLoudness->setWordWrap(true);
+  LLoudness->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   LLoudness->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblLoudnessMedida = rotulo(this, "lblLoudnessMedida",
                              QStringLiteral("Loudness: %1 · pico real: %2 · ganho: %3"), QRect());
