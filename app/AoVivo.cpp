@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
+#include "playback/MedidorLoudness.h"
 
 namespace sono::app {
 
@@ -32,6 +33,7 @@ TAoVivo::TAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos
   preEscuta_ = new playback::TPreEscuta(this);
   preEscuta_->setObjectName(QStringLiteral("PreEscuta"));
   comandos.setPreEscuta(preEscuta_);
+  preEscuta_->setMedidor(tocador->medidor());
   // Pre-listen buffers as the board's players do.
   connect(janela.PopupMenu1, &QMenu::aboutToShow, this,
           [this, tocador] { preEscuta_->setBuffers(tocador->buffers()); });
@@ -78,7 +80,10 @@ void TAoVivo::aplicar(const editors::TAjustesTerminal& a) {
   ajustes_ = a;
   const QKeyCombination tecla = a.teclaPararTudo.isEmpty() ? QKeyCombination() : text::textToShortCut(a.teclaPararTudo);
   janela_.setTeclaPararTudo(tecla);
-  if (playback::TTocadorBotoes* t = janela_.tocador()) t->setSegundosFinais(a.segundosFinais);
+  if (playback::TTocadorBotoes* t = janela_.tocador()) {
+    t->setSegundosFinais(a.segundosFinais);
+    t->medidor()->setAlvo(a.alvoLoudness);
+  }
   registro_->setPasta(a.pastaExibicao.isEmpty() ? pastaPadrao_ : a.pastaExibicao);
   preEscuta_->setPlaca(a.placaPreEscuta);
   atalhos_->setLigado(a.atalhosGlobais && atalhos_->disponibilidade() == hotkeys::Disponibilidade::Disponivel);

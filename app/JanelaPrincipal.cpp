@@ -86,11 +86,13 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   // about once.
   new board::TAvisoQuadro(dm, *quadro, janela.get());
   const QString pastaPrograma = janela->pastaPrograma();
-  comandos->setEditor([&dm, pastaPrograma, quadro](QWidget* parent, const QString& modo) {
+  const QPointer<TFrmSonopaine> principal(janela.get());
+  comandos->setEditor([&dm, pastaPrograma, quadro, principal](QWidget* parent, const QString& modo) {
     auto editor = std::make_unique<TFrmBotoes>(
         dm, pastaPrograma, [quadro] { quadro->MontarBotoes(); }, parent);
     editor->Modo = modo;
     editor->setTeclaPararTudo(quadro->atalhoReservado());
+    if (playback::TTocadorBotoes* t = principal ? principal->tocador() : nullptr) editor->setMedidor(t->medidor());
     return editor;
   });
   janela->setJanelaPerfil([&dm, quadro](QWidget* parent) {

@@ -18,7 +18,7 @@ QString TRegistroExibicao::arquivoDoDia(const QString& pasta, const QDate& dia) 
 QStringList TRegistroExibicao::cabecalho() {
   return {QStringLiteral("data_hora"), QStringLiteral("evento"), QStringLiteral("terminal"),
           QStringLiteral("perfil"),    QStringLiteral("botao"),  QStringLiteral("arquivo"),
-          QStringLiteral("duracao"),   QStringLiteral("termino")};
+          QStringLiteral("duracao"),   QStringLiteral("termino"), QStringLiteral("ganho_db")};
 }
 
 QStringList TRegistroExibicao::campos(const playback::TEventoExibicao& e, const QString& terminal) {
@@ -39,7 +39,8 @@ QStringList TRegistroExibicao::campos(const playback::TEventoExibicao& e, const 
           e.botao,
           e.arquivo,
           duracao,
-          termino};
+          termino,
+          e.ganhoDb ? QString::number(*e.ganhoDb, 'f', 1) : QString()};
 }
 
 bool TRegistroExibicao::escrever(const playback::TEventoExibicao& e) {

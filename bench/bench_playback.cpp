@@ -5,7 +5,9 @@
 // been handed to the device, and the time from the press to the callback
 // mixing its first frame ("first frame"). p50 and p99 over a few hundred
 // presses, for a WAV and an MP3 file, alone and with 30 other buttons
-// sounding.
+// sounding; then again with a loudness target (each file at its gain), and
+// with the target while the loudness of 1,000 other files is being
+// measured.
 //   bench_playback [presses]      (default 300)
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 
 #include "gui/playback/PlaybackFixture.h"
 #include "platform/audio/Voice.h"
+#include "playback/MedidorLoudness.h"
 #include "support/audio/ToneFiles.h"
 
 using namespace sono;
@@ -115,5 +118,30 @@ int main(int argc, char** argv) {
   medir(e, "WAV, 30 others sounding", 0, prensas);
   medir(e, "MP3, 30 others sounding", kRodizio, prensas);
   e.q().MontarBotoes();
+
+  // A target of −23 LUFS: each press takes its file's gain.
+  playback::TMedidorLoudness* medidor = e.w->tocador()->medidor();
+  medidor->setAlvo(-23.0);
+  QElapsedTimer espera;
+  espera.start();
+  while ((medidor->ocupado() || !medidor->medida(wav) || !medidor->medida(mp3)) && espera.elapsed() < 30000)
+    QTest::qWait(10);
+  std::printf("(loudness target -23 LUFS: gain %+.1f dB on the WAV, %+.1f dB on the MP3)\n",
+              medidor->ganhoDb(wav).value_or(0.0), medidor->ganhoDb(mp3).value_or(0.0));
+  medir(e, "WAV, target -23", 0, prensas);
+  medir(e, "MP3, target -23", kRodizio, prensas);
+  // The measuring of a large board runs while the operator presses.
+  const QString longo = dir.filePath("longo.wav");
+  writeTone(longo, ToneKind::Wav, 330, 30.0, 0.3);
+  QStringList muitos;
+  for (int i = 0; i < 1000; ++i) {
+    const QString nome = dir.filePath(QStringLiteral("outro%1.wav").arg(i));
+    QFile::link(longo, nome);  // a path of its own: measured on its own
+    muitos << nome;
+  }
+  medidor->Medir(muitos);
+  medir(e, "WAV, target -23, measuring", 0, prensas);
+  std::printf("(loudness of the other files still being measured after the presses: %s)\n",
+              medidor->ocupado() ? "yes" : "no");
   return 0;
 }

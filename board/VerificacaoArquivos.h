@@ -18,7 +18,7 @@ namespace sono::board {
 enum class TProblemaArquivo {
   Nenhum,
   Ausente,   // no file there (or its folder or share is not reachable)
-  NaoAudio,  // a file, but neither WAVE nor MPEG audio
+  NaoAudio,  // a file, but of no audio kind the reader plays
 };
 
 // What is wrong with the play target `alvo` (as a board button keeps it: a

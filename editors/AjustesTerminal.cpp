@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "playback/GanhoLoudness.h"
+
 namespace sono::editors {
 
 namespace {
@@ -34,6 +36,7 @@ TAjustesTerminal LerAjustes(QSettings& s) {
   const int porta = s.value(QStringLiteral("ControleRemotoPorta")).toInt(&ok);
   if (ok && porta >= 0 && porta <= 65535) a.portaRemoto = porta;
   a.codigoRemoto = s.value(QStringLiteral("ControleRemotoCodigo")).toString().trimmed();
+  a.alvoLoudness = playback::LerAlvoLoudness(s.value(QStringLiteral("AlvoLoudness")).toString());
   s.endGroup();
   return a;
 }
@@ -50,6 +53,7 @@ void GravarAjustes(QSettings& s, const TAjustesTerminal& a) {
   s.setValue(QStringLiteral("ControleRemotoEndereco"), a.enderecoRemoto);
   s.setValue(QStringLiteral("ControleRemotoPorta"), a.portaRemoto);
   s.setValue(QStringLiteral("ControleRemotoCodigo"), a.codigoRemoto);
+  s.setValue(QStringLiteral("AlvoLoudness"), playback::TextoAlvoLoudness(a.alvoLoudness));
   s.endGroup();
   s.sync();
 }

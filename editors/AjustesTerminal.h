@@ -2,9 +2,11 @@
 // What this terminal (this studio computer) keeps for itself rather than
 // in the shared database: the stop-all key, how many last seconds a
 // sounding button signals, whether the board's hotkeys work from other
-// programs, where the as-run log goes and which device pre-listens.
+// programs, where the as-run log goes, which device pre-listens, the web
+// remote and the loudness target.
 
 #include <QString>
+#include <optional>
 
 class QSettings;
 
@@ -28,6 +30,10 @@ struct TAjustesTerminal {
   QString enderecoRemoto = QStringLiteral("127.0.0.1");
   int portaRemoto = kPortaRemotoPadrao;
   QString codigoRemoto;  // the access code; empty: none made yet
+
+  // The loudness every button, the time announcement and pre-listen play
+  // at, in LUFS; none: off (each file at its own level).
+  std::optional<double> alvoLoudness;
 
   bool operator==(const TAjustesTerminal&) const = default;
 };

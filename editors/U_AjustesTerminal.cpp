@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -60,10 +61,10 @@ TFrmAjustesTerminal::TFrmAjustesTerminal(const TAjustesTerminal& atuais, const Q
 }
 
 void TFrmAjustesTerminal::montarJanela() {
-  setFixedSize(440, 492);
+  setFixedSize(440, 522);
   GroupBox1 = new QGroupBox(QStringLiteral("No ar: "), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(6, 6, 428, 244);
+  GroupBox1->setGeometry(6, 6, 428, 274);
 
   Label1 = rotulo(GroupBox1, "Label1", QStringLiteral("Tecla de parar tudo:"), QRect(10, 24, 250, 15));
   EdTeclaPararTudo = new sono::widgets::THotKeyEdit(GroupBox1);
@@ -94,11 +95,25 @@ void TFrmAjustesTerminal::montarJanela() {
   CBPlacaPreEscuta->setObjectName(QStringLiteral("CBPlacaPreEscuta"));
   CBPlacaPreEscuta->setGeometry(10, 200, 408, 22);
 
+  Label8 = rotulo(GroupBox1, "Label8", QStringLiteral("Alvo de loudness:"), QRect(10, 238, 130, 15));
+  CBAlvoLoudness = new QComboBox(GroupBox1);
+  CBAlvoLoudness->setObjectName(QStringLiteral("CBAlvoLoudness"));
+  CBAlvoLoudness->setGeometry(140, 234, 170, 22);
+  SpAlvoLoudness = new QDoubleSpinBox(GroupBox1);
+  SpAlvoLoudness->setObjectName(QStringLiteral("SpAlvoLoudness"));
+  SpAlvoLoudness->setGeometry(318, 234, 100, 22);
+  SpAlvoLoudness->setRange(-40.0, -5.0);
+  SpAlvoLoudness->setDecimals(1);
+  SpAlvoLoudness->setSingleStep(0.5);
+  SpAlvoLoudness->setSuffix(QStringLiteral(" LUFS"));
+  SpAlvoLoudness->setValue(-23.0);
+  connect(CBAlvoLoudness, &QComboBox::currentIndexChanged, this, &TFrmAjustesTerminal::mostrarAlvo);
+
   BGravar = new QPushButton(QStringLiteral("&Gravar"), this);
   BGravar->setObjectName(QStringLiteral("BGravar"));
   GroupBox2 = new QGroupBox(QStringLiteral("Controle remoto: "), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  GroupBox2->setGeometry(6, 256, 428, 194);
+  GroupBox2->setGeometry(6, 286, 428, 194);
   CbControleRemoto = new QCheckBox(QStringLiteral("Comandar o quadro pela rede (navegador, API HTTP)"), GroupBox2);
   CbControleRemoto->setObjectName(QStringLiteral("CbControleRemoto"));
   CbControleRemoto->setGeometry(10, 22, 410, 18);
@@ -135,11 +150,11 @@ void TFrmAjustesTerminal::montarJanela() {
   connect(CBEnderecoRemoto, &QComboBox::currentTextChanged, this, &TFrmAjustesTerminal::mostrarEndereco);
   connect(SpPortaRemoto, &QSpinBox::valueChanged, this, &TFrmAjustesTerminal::mostrarEndereco);
 
-  BGravar->setGeometry(268, 458, 80, 26);
+  BGravar->setGeometry(268, 488, 80, 26);
   BGravar->setDefault(true);
   BCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
   BCancelar->setObjectName(QStringLiteral("BCancelar"));
-  BCancelar->setGeometry(354, 458, 80, 26);
+  BCancelar->setGeometry(354, 488, 80, 26);
   connect(BGravar, &QPushButton::clicked, this, &TFrmAjustesTerminal::BGravarClick);
   connect(BCancelar, &QPushButton::clicked, this, &TFrmAjustesTerminal::BCancelarClick);
 
@@ -153,6 +168,24 @@ void TFrmAjustesTerminal::montarJanela() {
   lblNaoEPossivelGravarNaPasta =
       rotulo(this, "lblNaoEPossivelGravarNaPasta", QStringLiteral("Não é possível gravar na pasta"));
   lblEnderecoInvalido = rotulo(this, "lblEnderecoInvalido", QStringLiteral("Endereço de escuta inválido:"));
+  lblDesligado = rotulo(this, "lblDesligado", QStringLiteral("Desligado"));
+  lblOutroValor = rotulo(this, "lblOutroValor", QStringLiteral("Outro valor"));
+}
+
+namespace {
+
+// The targets offered; the custom one is the last entry.
+constexpr double kAlvosOferecidos[] = {-23.0, -18.0, -16.0};
+
+QString textoAlvo(double lufs) {
+  return QString::number(-lufs).prepend(QChar(0x2212)) + QStringLiteral(" LUFS") +
+         (lufs == -23.0 ? QStringLiteral(" (EBU R 128)") : QString());
+}
+
+}  // namespace
+
+void TFrmAjustesTerminal::mostrarAlvo() {
+  SpAlvoLoudness->setEnabled(CBAlvoLoudness->currentIndex() == CBAlvoLoudness->count() - 1);
 }
 
 void TFrmAjustesTerminal::preencher() {
@@ -185,6 +218,20 @@ void TFrmAjustesTerminal::preencher() {
   // A device chosen before and not present now stays chosen, by its name.
   if (!achou) CBPlacaPreEscuta->addItem(atuais_.nomePlacaPreEscuta, atuais_.placaPreEscuta);
   CBPlacaPreEscuta->setCurrentIndex(CBPlacaPreEscuta->findData(atuais_.placaPreEscuta));
+
+  CBAlvoLoudness->clear();
+  CBAlvoLoudness->addItem(lblDesligado->text());
+  for (double a : kAlvosOferecidos) CBAlvoLoudness->addItem(textoAlvo(a), a);
+  CBAlvoLoudness->addItem(lblOutroValor->text());
+  int alvo = 0;
+  if (atuais_.alvoLoudness) {
+    alvo = CBAlvoLoudness->count() - 1;
+    for (int i = 1; i < CBAlvoLoudness->count() - 1; ++i)
+      if (CBAlvoLoudness->itemData(i).toDouble() == *atuais_.alvoLoudness) alvo = i;
+    SpAlvoLoudness->setValue(*atuais_.alvoLoudness);
+  }
+  CBAlvoLoudness->setCurrentIndex(alvo);
+  mostrarAlvo();
 
   CbControleRemoto->setChecked(atuais_.controleRemoto);
   CBEnderecoRemoto->setEditText(atuais_.enderecoRemoto);
@@ -224,6 +271,13 @@ TAjustesTerminal TFrmAjustesTerminal::ajustes() const {
   a.enderecoRemoto = CBEnderecoRemoto->currentText().trimmed();
   a.portaRemoto = SpPortaRemoto->value();
   a.codigoRemoto = EdCodigoRemoto->text();
+  const int alvo = CBAlvoLoudness->currentIndex();
+  if (alvo <= 0)
+    a.alvoLoudness.reset();
+  else if (alvo == CBAlvoLoudness->count() - 1)
+    a.alvoLoudness = SpAlvoLoudness->value();
+  else
+    a.alvoLoudness = CBAlvoLoudness->itemData(alvo).toDouble();
   return a;
 }
 

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,9 @@ class TFrmAjustesTerminal : public QDialog {
   QLineEdit* EdPastaExibicao;
   QLabel* Label4;
   QComboBox* CBPlacaPreEscuta;
+  QLabel* Label8;
+  QComboBox* CBAlvoLoudness;
+  QDoubleSpinBox* SpAlvoLoudness;
   QGroupBox* GroupBox2;
   QCheckBox* CbControleRemoto;
   QLabel* Label5;
@@ -78,12 +82,16 @@ class TFrmAjustesTerminal : public QDialog {
   QLabel* lblWaylandSemAtalhosGlobais;
   QLabel* lblNaoEPossivelGravarNaPasta;
   QLabel* lblEnderecoInvalido;
+  QLabel* lblDesligado;
+  QLabel* lblOutroValor;
 
  private:
   void montarJanela();
   void preencher();
   // The page's address and its QR code, for what the window shows now.
   void mostrarEndereco();
+  // The custom value is edited only when it is the choice.
+  void mostrarAlvo();
 
   sono::editors::TAjustesTerminal atuais_;
   QString pastaPadrao_;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
@@ -14,6 +15,8 @@
 #include "editors/ConflitoEdicao.h"
 #include "platform/firebird/FbError.h"
 #include "i18n/LcTranslate.h"
+#include "platform/audio/AudioFileTypes.h"
+#include "platform/files/NetworkPath.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/pe/IconFile.h"
 #include "platform/text/CodePage.h"
@@ -21,6 +24,8 @@
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
+#include "playback/GanhoLoudness.h"
+#include "playback/MedidorLoudness.h"
 
 using namespace sono;
 using widgets::TDBAction;
@@ -48,7 +53,7 @@ TFrmBotoes::TFrmBotoes(TDM& dm, const QString& pastaPrograma, std::function<void
 }
 
 void TFrmBotoes::montarJanela() {
-  setFixedSize(353, 279);
+  setFixedSize(353, 295);
   Bevel1 = new QFrame(this);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setFrameShape(QFrame::Box);
@@ -83,14 +88,14 @@ void TFrmBotoes::montarJanela() {
   BNovo = new widgets::TDBBitBtn(TDBAction::Append, this);
   BNovo->setObjectName(QStringLiteral("BNovo"));
   BNovo->setText(QStringLiteral("&Novo"));
-  BNovo->setGeometry(105, 240, 75, 27);
+  BNovo->setGeometry(105, 256, 75, 27);
   BGravar = new widgets::TDBBitBtn(TDBAction::Post, this);
   BGravar->setObjectName(QStringLiteral("BGravar"));
   BGravar->setText(QStringLiteral("&Gravar"));
-  BGravar->setGeometry(186, 240, 75, 27);
+  BGravar->setGeometry(186, 256, 75, 27);
   BFechar = new QPushButton(QStringLiteral("&Fechar"), this);
   BFechar->setObjectName(QStringLiteral("BFechar"));
-  BFechar->setGeometry(267, 240, 75, 27);
+  BFechar->setGeometry(267, 256, 75, 27);
   for (QPushButton* b : {static_cast<QPushButton*>(BNovo), static_cast<QPushButton*>(BGravar), BFechar})
     b->setAutoDefault(false);
 
@@ -120,10 +125,31 @@ void TFrmBotoes::montarJanela() {
                                 QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
                                                "do outro terminal)"),
                                 QRect());
+  // Two lines at most: a long gain note wraps.
+  LLoudness = rotulo(this, "LLoudness", QString(), QRect(8, 212, 337, 32));
+  LLoudness->setWordWrap(true);
+  LLoudness->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  LLoudness->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblLoudnessMedida = rotulo(this, "lblLoudnessMedida",
+                             QStringLiteral("Loudness: %1 · pico real: %2 · ganho: %3"), QRect());
+  lblLoudnessSemAlvo = rotulo(this, "lblLoudnessSemAlvo",
+                              QStringLiteral("Loudness: %1 · pico real: %2 · sem alvo (ganho 0 dB)"), QRect());
+  lblLoudnessLimitado = rotulo(this, "lblLoudnessLimitado", QStringLiteral("%1 (limitado pelo pico)"), QRect());
+  lblLoudnessMedindo = rotulo(this, "lblLoudnessMedindo", QStringLiteral("Loudness: medindo…"), QRect());
+  lblLoudnessFalhou =
+      rotulo(this, "lblLoudnessFalhou", QStringLiteral("Loudness: o arquivo não pôde ser medido"), QRect());
+  lblLoudnessSilencio = rotulo(this, "lblLoudnessSilencio", QStringLiteral("Loudness: silêncio"), QRect());
   for (QLabel* l : {lblATeclaAtalho, lblJaEstaSendoUtilizadaNestePerfil, lblCaminhoLongoDemais,
                     lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho, lblAlteradoEmOutroTerminal,
-                    lblSeusValores, lblValoresOutroTerminal, lblGravarSeusValores})
+                    lblSeusValores, lblValoresOutroTerminal, lblGravarSeusValores, lblLoudnessMedida,
+                    lblLoudnessSemAlvo, lblLoudnessLimitado, lblLoudnessMedindo, lblLoudnessFalhou,
+                    lblLoudnessSilencio})
     l->hide();
+  esperaLoudness_ = new QTimer(this);
+  esperaLoudness_->setSingleShot(true);
+  esperaLoudness_->setInterval(300);
+  connect(esperaLoudness_, &QTimer::timeout, this, &TFrmBotoes::MostrarLoudness);
+  connect(DBEdit2, &QLineEdit::textChanged, this, [this] { esperaLoudness_->start(); });
 
   fb::FbDataSource* ds = dm_.DS_Sonopaine;
   DBCheckBox1->setDataSource(ds, QStringLiteral("BT_LOOP"));
@@ -183,15 +209,67 @@ void TFrmBotoes::BNovoAfterAction(bool& erro) {
   BitBtn1->setFocus();
 }
 
+void TFrmBotoes::setMedidor(playback::TMedidorLoudness* medidor) {
+  if (medidor_) disconnect(medidor_, nullptr, this, nullptr);
+  medidor_ = medidor;
+  if (medidor) {
+    connect(medidor, &playback::TMedidorLoudness::medido, this, [this](const QString& arquivo) {
+      if (arquivo == arquivoLoudness_) MostrarLoudness();
+    });
+    connect(medidor, &playback::TMedidorLoudness::alvoMudou, this, &TFrmBotoes::MostrarLoudness);
+    connect(medidor, &QObject::destroyed, this, [this] { medidor_ = nullptr; });
+  }
+  MostrarLoudness();
+}
+
+QString TFrmBotoes::arquivoLocal() const {
+  const QString texto = DBEdit2->text().trimmed();
+  return texto.isEmpty() ? QString() : files::localPath(texto);
+}
+
+void TFrmBotoes::MostrarLoudness() {
+  const QString arquivo = arquivoLocal();
+  if (!medidor_ || arquivo.isEmpty()) {
+    arquivoLoudness_.clear();
+    LLoudness->clear();
+    return;
+  }
+  const bool outro = arquivo != arquivoLoudness_;
+  arquivoLoudness_ = arquivo;
+  // Looked at again when the window names it: a file changed on disk since
+  // is measured anew.
+  if (outro) medidor_->MedirPrimeiro(arquivo);
+  const std::optional<audio::Loudness> m = medidor_->medida(arquivo);
+  if (!m) {
+    LLoudness->setText(!medidor_->falha(arquivo).isEmpty() && !medidor_->ocupado() ? lblLoudnessFalhou->text()
+                                                                                     : lblLoudnessMedindo->text());
+    return;
+  }
+  if (m->silent) {
+    LLoudness->setText(lblLoudnessSilencio->text());
+    return;
+  }
+  const QString lufs = playback::TextoDecibeis(m->lufs, QStringLiteral("LUFS"));
+  const QString pico = playback::TextoDecibeis(m->truePeakDbtp, QStringLiteral("dBTP"));
+  const std::optional<double> alvo = medidor_->alvo();
+  if (!alvo) {
+    LLoudness->setText(lblLoudnessSemAlvo->text().arg(lufs, pico));
+    return;
+  }
+  const double ganho = *medidor_->ganhoDb(arquivo);
+  QString g = playback::TextoDecibeis(ganho, QStringLiteral("dB"), true);
+  if (ganho < *alvo - m->lufs - 0.05) g = lblLoudnessLimitado->text().arg(g);
+  LLoudness->setText(lblLoudnessMedida->text().arg(lufs, pico, g));
+}
+
 QString TFrmBotoes::pastaEfeitos() const {
   const QString efeitos = text::findCaseInsensitive(pasta_, QStringLiteral("Efeitos"));
   return QFileInfo(efeitos).isDir() ? efeitos : pasta_;
 }
 
 void TFrmBotoes::BitBtn1Click() {
-  // File names tell case apart here: the filter takes both spellings.
-  const QString arquivo = dialogs::openFileName(
-      QString(), QStringLiteral("MP3 (*.mp3 *.MP3 *.Mp3);;WAV (*.wav *.WAV *.Wav)"), pastaEfeitos());
+  // File names tell case apart here: the filter takes every spelling.
+  const QString arquivo = dialogs::openFileName(QString(), audio::audioFileFilter(), pastaEfeitos());
   if (arquivo.isEmpty()) return;
   // A path the button cannot keep is refused here, before it is chosen.
   if (!CaminhoArmazenavel(QDir::toNativeSeparators(arquivo))) return;

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -21,6 +22,11 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class TDM;
+class QTimer;
+
+namespace sono::playback {
+class TMedidorLoudness;
+}
 
 class TFrmBotoes : public QDialog {
   Q_OBJECT
@@ -59,6 +65,12 @@ class TFrmBotoes : public QDialog {
   // Whether `caminho` can be stored as a button's file as it is; when not,
   // the operator is told why and false returned.
   bool CaminhoArmazenavel(const QString& caminho);
+  // The board's loudness measures and target: the window shows the file's
+  // loudness, true peak and the gain it will play at (measured now when
+  // not known yet).
+  void setMedidor(sono::playback::TMedidorLoudness* medidor);
+  // The loudness line as it shows now.
+  void MostrarLoudness();
 
   QFrame* Bevel1;
   QPushButton* BAlteraIcone;
@@ -83,6 +95,14 @@ class TFrmBotoes : public QDialog {
   QLabel* lblSeusValores;
   QLabel* lblValoresOutroTerminal;
   QLabel* lblGravarSeusValores;
+  // The file's loudness, true peak and gain.
+  QLabel* LLoudness;
+  QLabel* lblLoudnessMedida;
+  QLabel* lblLoudnessSemAlvo;
+  QLabel* lblLoudnessLimitado;
+  QLabel* lblLoudnessMedindo;
+  QLabel* lblLoudnessFalhou;
+  QLabel* lblLoudnessSilencio;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -92,6 +112,8 @@ class TFrmBotoes : public QDialog {
  private:
   void montarJanela();
   QString pastaEfeitos() const;
+  // The local path of the file the window names now; empty when none.
+  QString arquivoLocal() const;
 
   TDM& dm_;
   QString pasta_;
@@ -103,6 +125,9 @@ class TFrmBotoes : public QDialog {
   QWidget* corrigir_ = nullptr;  // where the operator corrects a refused save
   QString arquivoDigitado_;      // the path as last typed by hand; null once chosen
   QImage imagem_;
+  sono::playback::TMedidorLoudness* medidor_ = nullptr;
+  QTimer* esperaLoudness_ = nullptr;  // typing settles before a file is measured
+  QString arquivoLoudness_;           // the file the line tells of
   bool ativada_ = false;
   bool fechando_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace sono::playback {
 
@@ -30,6 +31,7 @@ struct TEventoExibicao {
   qint64 duracaoMs = 0;              // an end: how long it sounded
   TTermino termino = TTermino::Fim;  // an end: how
   QString terminal;                  // who pressed it when not this computer's operator
+  std::optional<double> ganhoDb;     // the loudness gain it played at then; none: unity (no target, not measured)
 };
 
 }  // namespace sono::playback

@@ -4,6 +4,8 @@
 #include "platform/audio/WaveOut.h"
 #include "platform/files/NetworkPath.h"
 #include "playback/AberturaArquivo.h"
+#include "playback/GanhoLoudness.h"
+#include "playback/MedidorLoudness.h"
 #include "playback/U_Tocar.h"
 
 namespace sono::playback {
@@ -93,12 +95,26 @@ bool TPreEscuta::Alternar(const QString& alvo, QString* motivo) {
   return true;
 }
 
+void TPreEscuta::setMedidor(TMedidorLoudness* medidor) {
+  if (medidor_) disconnect(medidor_, nullptr, this, nullptr);
+  medidor_ = medidor;
+  if (!medidor) return;
+  connect(medidor, &TMedidorLoudness::medido, this, &TPreEscuta::AplicarGanho);
+  connect(medidor, &TMedidorLoudness::alvoMudou, this, &TPreEscuta::AplicarGanho);
+}
+
+void TPreEscuta::AplicarGanho() {
+  if (!medidor_ || !leitor_ || !leitor_->isOpen()) return;
+  leitor_->setGain(FatorGanho(medidor_->ganhoDb(leitor_->fileName())));
+}
+
 bool TPreEscuta::Iniciar(TAberturaArquivo* abertura, QString* motivo) {
   abertura_ = nullptr;
   abertura->deleteLater();
   QString porque = abertura->motivo();
   if (abertura->playhead() && leitor_ && saida_) {
     leitor_->adopt(abertura->arquivo(), abertura->playhead());
+    AplicarGanho();
     TMMWaveOut* saida = saida_;
     if (IniciarSaida(saida, &porque)) {
       emit mudou();

@@ -15,6 +15,7 @@ class TMMWaveOut;
 namespace sono::playback {
 
 class TAberturaArquivo;
+class TMedidorLoudness;
 
 class TPreEscuta : public QObject {
   Q_OBJECT
@@ -32,6 +33,9 @@ class TPreEscuta : public QObject {
   int placa() const { return placa_; }
   void setBuffers(int buffers) { buffers_ = buffers; }
   bool disponivel() const { return placa_ >= -1; }
+  // Pre-listen sounds as the file will on air: at its gain under the
+  // terminal's loudness target, following a measure that comes later.
+  void setMedidor(TMedidorLoudness* medidor);
 
   // Plays `alvo` (a button's play target as the board keeps it); when
   // `alvo` is what sounds now, stops it instead. False when nothing was
@@ -57,6 +61,9 @@ class TPreEscuta : public QObject {
   // The file of the last Alternar has answered: it starts, or all is let go.
   bool Iniciar(TAberturaArquivo* abertura, QString* motivo);
 
+  void AplicarGanho();
+
+  QPointer<TMedidorLoudness> medidor_;
   int placa_ = kNenhuma;
   int buffers_ = 0;
   QString alvo_;

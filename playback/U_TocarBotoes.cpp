@@ -1,6 +1,7 @@
 #include "playback/U_TocarBotoes.h"
 
 #include <QCheckBox>
+#include <QSet>
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioSystem.h"
@@ -9,6 +10,8 @@
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/SpeedButton.h"
 #include "playback/AberturaArquivo.h"
+#include "playback/GanhoLoudness.h"
+#include "playback/MedidorLoudness.h"
 #include "playback/TempoRestante.h"
 #include "playback/U_Tocar.h"
 
@@ -23,7 +26,12 @@ TTocadorBotoes::TTocadorBotoes(IQuadroTocavel& quadro, const TControlesSequencia
       quadro_(quadro),
       hora_(pastaPrograma, [this] { emit estadoMudou(); }),
       sequencia_(quadro, controles, this, [this] { emit estadoMudou(); }),
-      CbSequencia_(controles.CbSequencia) {}
+      CbSequencia_(controles.CbSequencia),
+      medidor_(new TMedidorLoudness(TMedidorLoudness::ArquivoCachePadrao(), this)) {
+  medidor_->setObjectName(QStringLiteral("MedidorLoudness"));
+  connect(medidor_, &TMedidorLoudness::medido, this, &TTocadorBotoes::AtualizarGanhos);
+  connect(medidor_, &TMedidorLoudness::alvoMudou, this, &TTocadorBotoes::AtualizarGanhos);
+}
 
 TTocadorBotoes::~TTocadorBotoes() {
   // What is on air goes off it with the program.
@@ -185,6 +193,7 @@ void TTocadorBotoes::ConcluirAbertura(int i, TAberturaArquivo* abertura, const Q
     return;
   }
   leitor->adopt(abertura->arquivo(), abertura->playhead());
+  AplicarGanho(leitor);
   const QPointer<TMMWaveOut> guarda(saida);
   QString motivo;
   if (!IniciarSaida(saida, &motivo)) registrar(i, {{alvo, motivo}});
@@ -221,6 +230,7 @@ void TTocadorBotoes::ConcluirParteHora(int i, TAberturaArquivo* abertura, const 
     registrar(i, {{abertura->arquivo(), abertura->motivo()}});
   } else {
     leitor->adopt(abertura->arquivo(), abertura->playhead());
+    AplicarGanho(leitor);
     QString motivo;
     soou = IniciarSaida(saida, &motivo);
     if (!soou) registrar(i, {{abertura->arquivo(), motivo}});
@@ -357,6 +367,7 @@ void TTocadorBotoes::EntrarNoAr(int i, const QString& alvo) {
   e.botao = a.botao;
   e.arquivo = a.arquivo;
   e.terminal = a.terminal;
+  if (p->arquivo) e.ganhoDb = medidor_->ganhoDb(p->arquivo->fileName());
   registroExibicao_(e);
 }
 
@@ -375,6 +386,7 @@ void TTocadorBotoes::SairDoAr(int i, TTermino termino) {
   e.duracaoMs = a.relogio.elapsed();
   e.termino = termino;
   e.terminal = a.terminal;
+  if (p->arquivo) e.ganhoDb = medidor_->ganhoDb(p->arquivo->fileName());
   registroExibicao_(e);
 }
 
@@ -398,7 +410,34 @@ void TTocadorBotoes::QuadroMontando() {
   sequencia_.QuadroMontando();
 }
 
+void TTocadorBotoes::AplicarGanho(TMMAudioFile* leitor) {
+  if (!leitor || !leitor->isOpen()) return;
+  const QString arquivo = leitor->fileName();
+  leitor->setGain(FatorGanho(medidor_->ganhoDb(arquivo)));
+  // Not measured yet (a time recording, a file added since), or changed on
+  // disk since: measured now, and its gain glides in when known.
+  if (medidor_->alvo()) medidor_->MedirPrimeiro(arquivo);
+}
+
+void TTocadorBotoes::AtualizarGanhos() {
+  for (int i = 0; i < quadro_.quantidadeBotoes(); ++i)
+    if (TPosicaoTocavel* p = quadro_.posicao(i); p && p->arquivo && p->arquivo->isOpen())
+      p->arquivo->setGain(FatorGanho(medidor_->ganhoDb(p->arquivo->fileName())));
+}
+
 void TTocadorBotoes::QuadroMontado() {
+  // The loudness of every file of the board, known before it is pressed.
+  QStringList arquivos;
+  QSet<QString> vistos;
+  for (int i = 0; i < quadro_.quantidadeBotoes(); ++i)
+    if (const TRSpeedButton* b = quadro_.botao(i); b && b->hint() != kHoraCerta) {
+      const QString a = files::localPath(b->hint());
+      if (!a.isEmpty() && !vistos.contains(a)) {
+        vistos.insert(a);
+        arquivos << a;
+      }
+    }
+  medidor_->Medir(arquivos);
   if (!quadro_.remontagemPreservaSom()) {
     sequencia_.QuadroMontado();
     return;

@@ -19,6 +19,7 @@
 namespace sono::playback {
 
 class TAberturaArquivo;
+class TMedidorLoudness;
 
 class TTocadorBotoes : public QObject {
   Q_OBJECT
@@ -93,6 +94,10 @@ class TTocadorBotoes : public QObject {
   int QtdSequencia() const { return sequencia_.quantidade(); }
 
   THoraCerta& horaCerta() { return hora_; }
+  // The loudness of the board's files and the terminal's target: every
+  // player started takes its file's gain, and one sounding follows a
+  // measure or a target that comes later.
+  TMedidorLoudness* medidor() const { return medidor_; }
   TSequencia& sequencia() { return sequencia_; }
 
  signals:
@@ -121,6 +126,10 @@ class TTocadorBotoes : public QObject {
   // Position i's airing ends (nothing when it has none), told as `termino`.
   void SairDoAr(int i, TTermino termino);
   void SairTodosDoAr(TTermino termino);
+  // Gives the reader the gain of its file under the target now.
+  void AplicarGanho(TMMAudioFile* leitor);
+  // Every sounding button follows the measures and the target.
+  void AtualizarGanhos();
 
   IQuadroTocavel& quadro_;
   THoraCerta hora_;
@@ -132,6 +141,7 @@ class TTocadorBotoes : public QObject {
   RegistroExibicao registroExibicao_;
   int segundosFinais_ = kSegundosFinais;
   QString origemToque_;
+  TMedidorLoudness* medidor_ = nullptr;
 };
 
 }  // namespace sono::playback

@@ -135,6 +135,11 @@ WaveLayout readWaveLayout(QIODevice& file) {
 
 AudioContent detectAudioContent(QIODevice& file) {
   const QByteArray head = readAt(file, 0, 12);
+  if (head.startsWith("fLaC")) return AudioContent::Flac;
+  // The capture pattern, then stream structure version 0.
+  if (head.size() >= 5 && head.startsWith("OggS") && head[4] == '\0') return AudioContent::Ogg;
+  // An MPEG-4 file starts with its file-type box.
+  if (head.size() >= 12 && head.mid(4, 4) == "ftyp") return AudioContent::Mp4;
   if (head.size() >= 12 && (head.startsWith("RIFF") || head.startsWith("RF64")) && head.mid(8, 4) == "WAVE") {
     if (head.startsWith("RIFF")) {
       const WaveLayout layout = readWaveLayout(file);
@@ -142,7 +147,10 @@ AudioContent detectAudioContent(QIODevice& file) {
     }
     return AudioContent::Wave;
   }
-  return firstMpegFrame(file) >= 0 ? AudioContent::Mpeg : AudioContent::Unknown;
+  if (firstMpegFrame(file) >= 0) return AudioContent::Mpeg;
+  // A FLAC file some taggers begin with an ID3v2 tag.
+  if (const qint64 tag = id3v2Size(head); tag > 0 && readAt(file, tag, 4) == "fLaC") return AudioContent::Flac;
+  return AudioContent::Unknown;
 }
 
 bool mpegHasLengthHeader(QIODevice& file) {

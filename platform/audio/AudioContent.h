@@ -8,8 +8,10 @@ namespace sono::audio {
 
 // Wave: RIFF WAVE data libsndfile reads; WaveMpeg: a RIFF WAVE file whose
 // data chunk is MPEG audio of layer I or II (format tag 0x0050), which
-// mpg123 decodes; Mpeg: a plain MPEG audio stream.
-enum class AudioContent { Unknown, Wave, WaveMpeg, Mpeg };
+// mpg123 decodes; Mpeg: a plain MPEG audio stream; Flac and Ogg (Vorbis,
+// Opus or FLAC in Ogg): what libsndfile reads besides WAVE; Mp4: an MPEG-4
+// file (AAC in .m4a), read through FFmpeg.
+enum class AudioContent { Unknown, Wave, WaveMpeg, Mpeg, Flac, Ogg, Mp4 };
 
 // Where a RIFF WAVE file keeps its format and its audio.
 struct WaveLayout {

@@ -3,15 +3,11 @@
 #include <QFile>
 #include <algorithm>
 
-#include "platform/audio/AudioContent.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/Mpg123Decoder.h"
+#include "platform/audio/OpenDecoder.h"
 #include "platform/audio/Playhead.h"
 #include "platform/audio/PrefetchDecoder.h"
-#include "platform/audio/SndfileDecoder.h"
 #include "platform/audio/WaveOut.h"
-
-using sono::audio::AudioContent;
 
 TMMAudioFile::TMMAudioFile(QObject* owner) : QObject(owner) {}
 
@@ -31,38 +27,8 @@ void TMMAudioFile::setFileName(const QString& path) {
 }
 
 std::shared_ptr<sono::audio::Playhead> TMMAudioFile::openFile(const QString& path, QString& error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
-    return nullptr;
-  }
-  const AudioContent content = sono::audio::detectAudioContent(file);
-  const bool lengthKnown = content == AudioContent::Mpeg && sono::audio::mpegHasLengthHeader(file);
-  const sono::audio::WaveLayout wave =
-      content == AudioContent::WaveMpeg ? sono::audio::readWaveLayout(file) : sono::audio::WaveLayout{};
-  file.close();
-
-  QString why;
-  std::unique_ptr<sono::audio::Decoder> decoder;
-  switch (content) {
-    case AudioContent::Wave:
-      decoder = sono::audio::SndfileDecoder::open(path, why);
-      break;
-    case AudioContent::WaveMpeg:
-      // MPEG audio in a WAVE file: mpg123 reads the data chunk alone.
-      decoder = sono::audio::Mpg123Decoder::open(path, false, why, wave.dataOffset, wave.dataSize);
-      break;
-    case AudioContent::Mpeg:
-      decoder = sono::audio::Mpg123Decoder::open(path, lengthKnown, why);
-      break;
-    case AudioContent::Unknown:
-      why = QStringLiteral("neither WAVE nor MPEG audio");
-      break;
-  }
-  if (!decoder) {
-    error = QStringLiteral("Invalid audio file %1: %2").arg(path, why);
-    return nullptr;
-  }
+  std::unique_ptr<sono::audio::Decoder> decoder = sono::audio::openDecoder(path, error);
+  if (!decoder) return nullptr;
   // A tenth of a second: more than a voice primes at any mix rate from
   // 22,050 Hz up, so that priming never reads the file.
   const std::int64_t head = std::max<std::int64_t>(4096, decoder->format().sampleRate / 10);
@@ -95,6 +61,12 @@ bool TMMAudioFile::lengthIsExact() const { return playhead_ && playhead_->decode
 void TMMAudioFile::fadeOut(int ms) {
   if (playhead_) playhead_->fadeOut(ms);
 }
+
+void TMMAudioFile::setGain(double linear) {
+  if (playhead_) playhead_->setGain(float(linear));
+}
+
+double TMMAudioFile::gain() const { return playhead_ ? double(playhead_->gain()) : 1.0; }
 
 void TMMAudioFile::setOutput(TMMWaveOut* output) {
   if (output) output->setInput(this);

@@ -15,9 +15,10 @@ class Playhead;
 // Units of the reader's position and length, set by the output it feeds.
 enum TMMTimeFormat { tfMillisecond, tfSample };
 
-// The file reader: opens a WAV or MPEG audio file named by FileName (the
-// kind told by its content) for the output it is connected to. UI thread
-// only; the decoding itself happens on the playing voice's feeder.
+// The file reader: opens an audio file named by FileName (WAV, MPEG audio,
+// FLAC, Ogg Vorbis, Opus, AAC in MPEG-4; the kind told by its content) for
+// the output it is connected to. UI thread only; the decoding itself
+// happens on the playing voice's feeder.
 class TMMAudioFile : public QObject {
   Q_OBJECT
  public:
@@ -26,7 +27,7 @@ class TMMAudioFile : public QObject {
   ~TMMAudioFile() override;
 
   // Opens and checks the file, closing any open one first; raises EMMError
-  // for a file that is neither WAVE nor MPEG audio. The empty text closes.
+  // for a file it cannot decode. The empty text closes.
   // A reader that is being played is silenced first.
   void setFileName(const QString& path);
   QString fileName() const { return fileName_; }
@@ -53,6 +54,12 @@ class TMMAudioFile : public QObject {
   // restart it. Asked again while fading, the fade starts anew from the
   // level reached. No effect unless the reader is being played.
   void fadeOut(int ms);
+
+  // The gain (linear, 1 unity) the open file plays at from now on: a file
+  // being played glides to it without a click. Each file opened starts at
+  // unity.
+  void setGain(double linear);
+  double gain() const;
 
   // Connects the reader to the output (the output's input is this reader;
   // the output keeps the pairing). Null does nothing: an output lets go of

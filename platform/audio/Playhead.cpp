@@ -29,6 +29,7 @@ void Playhead::attach(const std::shared_ptr<Voice>& voice, std::int64_t latencyF
   }
   last_ = voice;
   voice_ = voice;
+  voice->setGain(gain_);
   latencyFrames_ = latencyFrames;
   finished_ = false;
 }
@@ -52,6 +53,11 @@ void Playhead::silence() {
 std::int64_t Playhead::positionFrames() const {
   if (std::shared_ptr<Voice> v = voice_.lock()) return heardFrames(*v);
   return positionFrames_;
+}
+
+void Playhead::setGain(float linear) {
+  gain_ = linear;
+  if (std::shared_ptr<Voice> v = voice_.lock()) v->setGain(linear);
 }
 
 void Playhead::fadeOut(int ms) {

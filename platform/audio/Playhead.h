@@ -43,6 +43,10 @@ class Playhead {
   // The position heard, in frames of the file.
   std::int64_t positionFrames() const;
   void fadeOut(int ms);
+  // The gain (linear) this file plays at: the voice that plays it now takes
+  // it at once (gliding there), and every later voice from its start.
+  void setGain(float linear);
+  float gain() const { return gain_; }
 
  private:
   std::int64_t heardFrames(const Voice& v) const;
@@ -54,6 +58,7 @@ class Playhead {
   std::int64_t resumeFrame_ = 0;
   std::int64_t positionFrames_ = 0;
   bool finished_ = false;
+  float gain_ = 1.0f;
 };
 
 }  // namespace sono::audio

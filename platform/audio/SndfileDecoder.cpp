@@ -14,10 +14,12 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::open(const QString& path, QStrin
     return nullptr;
   }
   const int type = info.format & SF_FORMAT_TYPEMASK;
-  if ((type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64) || info.channels < 1 ||
+  const bool known = type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64 ||
+                     type == SF_FORMAT_FLAC || type == SF_FORMAT_OGG;
+  if (!known || info.channels < 1 ||
       info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000 || info.frames < 0) {
     sf_close(file);
-    error = QStringLiteral("unsupported WAVE data");
+    error = QStringLiteral("unsupported audio data");
     return nullptr;
   }
   std::unique_ptr<SndfileDecoder> d(new SndfileDecoder);

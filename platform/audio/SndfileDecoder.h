@@ -9,11 +9,11 @@ struct sf_private_tag;
 
 namespace sono::audio {
 
-// RIFF WAVE files through libsndfile: integer data scaled to full scale,
-// float data read as it is.
+// RIFF WAVE, FLAC and Ogg (Vorbis, Opus, FLAC) files through libsndfile:
+// integer data scaled to full scale, float data read as it is.
 class SndfileDecoder final : public Decoder {
  public:
-  // Returns null and sets `error` when the file is not a WAVE file it can read.
+  // Returns null and sets `error` when the file is not one it can read.
   static std::unique_ptr<SndfileDecoder> open(const QString& path, QString& error);
   ~SndfileDecoder() override;
 

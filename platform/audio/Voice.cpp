@@ -208,6 +208,17 @@ bool Voice::mix(float* out, unsigned long frames, std::int64_t nowNs, std::int64
     rampEnds_ = VoiceEnd::Finished;
   }
 
+  // The set gain: from the first frame if it came before, else a glide.
+  const float target = gainTarget_.load(std::memory_order_relaxed);
+  if (!mixedOnce_) {
+    level_ = levelTarget_ = target;
+    levelLeft_ = 0;
+  } else if (target != levelTarget_) {
+    levelTarget_ = target;
+    levelLeft_ = std::max<std::int64_t>(1, std::int64_t(kGainGlideMs) * mix_.sampleRate / 1000);
+    levelStep_ = (target - level_) / float(levelLeft_);
+  }
+
   unsigned long done = 0;
   bool starved = false;
   while (done < frames) {
@@ -241,15 +252,26 @@ bool Voice::mix(float* out, unsigned long frames, std::int64_t nowNs, std::int64
     const float* parts[2] = {span.a, span.b};
     const std::size_t counts[2] = {span.na, span.nb};
     float g = gain_;
+    const bool fading = rampLeft_ > 0;
     for (int part = 0; part < 2; ++part) {
       const float* src = parts[part];
       const std::size_t samples = counts[part] * std::size_t(ch);
-      if (rampLeft_ > 0) {
+      if (fading || levelLeft_ > 0) {
         for (std::size_t i = 0; i < samples; i += std::size_t(ch)) {
-          g -= rampStep_;
-          const float k = g > 0.0f ? g : 0.0f;
+          float k = 1.0f;
+          if (fading) {
+            g -= rampStep_;
+            k = g > 0.0f ? g : 0.0f;
+          }
+          if (levelLeft_ > 0) {
+            level_ = --levelLeft_ == 0 ? levelTarget_ : level_ + levelStep_;
+          }
+          k *= level_;
           for (int c = 0; c < ch; ++c) dst[i + std::size_t(c)] += k * src[i + std::size_t(c)];
         }
+      } else if (level_ != 1.0f) {
+        const float k = level_;
+        for (std::size_t i = 0; i < samples; ++i) dst[i] += k * src[i];
       } else {
         for (std::size_t i = 0; i < samples; ++i) dst[i] += src[i];
       }

@@ -67,6 +67,13 @@ class Voice {
   void setLooping(bool on) { looping_.store(on, std::memory_order_relaxed); }
   // Fade to silence over `ms` or what remains of the file, whichever is less.
   void requestFade(int ms);
+  // Any thread, at any time: the gain (linear) the voice plays at. Set
+  // before the voice reaches the mixer it holds from the first frame;
+  // changed while it sounds, the voice glides there over kGainGlideMs, so
+  // the change makes no click.
+  static constexpr int kGainGlideMs = 100;
+  void setGain(float linear) { gainTarget_.store(linear, std::memory_order_relaxed); }
+  float gain() const { return gainTarget_.load(std::memory_order_relaxed); }
   // End at once (a ramp of a millisecond or so, against a click).
   void requestStop() { stopRequest_.store(true, std::memory_order_release); }
   bool stopRequested() const { return stopRequest_.load(std::memory_order_acquire); }
@@ -142,6 +149,7 @@ class Voice {
   std::atomic<int> underruns_{0};
   std::atomic<std::int64_t> firstMixNs_{0};
   std::atomic<std::int64_t> firstDacNs_{0};
+  std::atomic<float> gainTarget_{1.0f};
   std::int64_t pressNs_ = 0;
   std::int64_t queuedNs_ = 0;
 
@@ -154,6 +162,10 @@ class Voice {
   std::int64_t rampLeft_ = 0;  // frames of the running ramp to silence
   VoiceEnd rampEnds_ = VoiceEnd::None;
   bool mixedOnce_ = false;
+  float level_ = 1.0f;  // the set gain, as reached by its glide
+  float levelTarget_ = 1.0f;
+  float levelStep_ = 0.0f;
+  std::int64_t levelLeft_ = 0;  // frames of the glide still to go
 
   // Feeder thread.
   std::thread feeder_;

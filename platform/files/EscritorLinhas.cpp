@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -118,6 +119,10 @@ struct TEscritorLinhas::Estado {
 // Runs on the writer's own thread, until told to stop or, when closing,
 // until a line can be written nowhere.
 void TEscritorLinhas::executar(const std::shared_ptr<Estado>& s) {
+  // Files whose lines went to their reserve while closing: the lines after
+  // go there too, so that neither file holds them out of order (a shorter
+  // line might still fit where a longer one did not).
+  QSet<QString> desviados;
   std::unique_lock lk(s->m);
   for (;;) {
     s->trabalho.wait(lk, [&] { return s->parar || !s->fila.empty(); });
@@ -125,12 +130,16 @@ void TEscritorLinhas::executar(const std::shared_ptr<Estado>& s) {
     const TLinhaPendente l = s->fila.front();
     const bool encerrando = s->encerrando;
     lk.unlock();
-    QString erro = gravar(l);
-    if (!erro.isEmpty() && encerrando && !l.reserva.isEmpty() && l.reserva != l.arquivo) {
+    const bool temReserva = !l.reserva.isEmpty() && l.reserva != l.arquivo;
+    QString erro = encerrando && temReserva && desviados.contains(l.arquivo)
+                       ? QStringLiteral("an earlier line went to the reserve")
+                       : gravar(l);
+    if (!erro.isEmpty() && encerrando && temReserva) {
       const QString erroReserva = gravar({l.reserva, l.cabecalho, l.dados, {}});
-      if (erroReserva.isEmpty())
+      if (erroReserva.isEmpty() && !desviados.contains(l.arquivo))
         qWarning("%s could not be written (%s); the line went to %s", qUtf8Printable(l.arquivo), qUtf8Printable(erro),
                  qUtf8Printable(l.reserva));
+      if (erroReserva.isEmpty()) desviados.insert(l.arquivo);
       erro = erroReserva.isEmpty() ? QString() : erro + QStringLiteral("; ") + erroReserva;
     }
     lk.lock();

@@ -45,3 +45,12 @@ sono_add_test(test_outside_faults
   ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>"
   TIMEOUT 300)
 add_dependencies(test_outside_faults Sonopaine)
+
+# Every button at one loudness: a table of files played with a target and
+# measured on the recording; a file changed on disk.
+sono_add_test(test_loudness
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_loudness.cpp ${CMAKE_CURRENT_LIST_DIR}/playback/PlaybackFixture.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
+  LIBS sono_app sono_test_audio_support
+  LABELS playback audio gui
+  TIMEOUT 600)

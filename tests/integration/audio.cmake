@@ -3,8 +3,10 @@
 pkg_check_modules(SONO_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SONO_TEST_TWOLAME REQUIRED IMPORTED_TARGET twolame)
 pkg_check_modules(SONO_TEST_ALSA REQUIRED IMPORTED_TARGET alsa)
+pkg_check_modules(SONO_TEST_EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 
 add_library(sono_test_audio_support STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/LoudnessFiles.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/MonitorRecorder.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/TestDevices.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/TestSoundServer.cpp
@@ -14,7 +16,8 @@ target_include_directories(sono_test_audio_support PUBLIC ${PROJECT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(sono_test_audio_support PRIVATE ${SONO_WARNINGS})
 target_link_libraries(sono_test_audio_support PUBLIC sono_platform_audio Qt6::Test
-  PkgConfig::SONO_TEST_SNDFILE PkgConfig::SONO_TEST_TWOLAME PkgConfig::SONO_TEST_ALSA)
+  PkgConfig::SONO_TEST_SNDFILE PkgConfig::SONO_TEST_TWOLAME PkgConfig::SONO_TEST_ALSA
+  PkgConfig::SONO_TEST_EBUR128)
 
 
 sono_add_test(tst_audio_file

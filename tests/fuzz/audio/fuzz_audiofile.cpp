@@ -12,6 +12,7 @@
 #include "platform/audio/AudioContent.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFile.h"
+#include "platform/audio/FfmpegDecoder.h"
 #include "platform/audio/Mpg123Decoder.h"
 #include "platform/audio/SndfileDecoder.h"
 
@@ -58,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile file(data, size);
   if (!file.ok()) return 0;
   QString error;
-  if (content == sono::audio::AudioContent::Wave) {
+  if (content == sono::audio::AudioContent::Wave || content == sono::audio::AudioContent::Flac ||
+      content == sono::audio::AudioContent::Ogg) {
     if (auto d = sono::audio::SndfileDecoder::open(file.path(), error)) decodeSome(*d);
+  } else if (content == sono::audio::AudioContent::Mp4) {
+    if (auto d = sono::audio::FfmpegDecoder::open(file.path(), error)) decodeSome(*d);
   } else if (content == sono::audio::AudioContent::WaveMpeg) {
     const sono::audio::WaveLayout wave = sono::audio::readWaveLayout(buffer);
     if (wave.dataOffset < 0 || wave.dataOffset + wave.dataSize > qint64(size)) std::abort();  // out of bounds

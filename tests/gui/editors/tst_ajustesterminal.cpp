@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -28,6 +29,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/HotKeyEdit.h"
 #include "platform/widgets/PngButton.h"
+#include "playback/MedidorLoudness.h"
 #include "playback/U_TocarBotoes.h"
 #include "remoto/ControleRemoto.h"
 #include "support/audio/TestSoundServer.h"
@@ -175,6 +177,49 @@ class TestAjustesTerminal : public QObject {
     t.aoVivo->controleRemoto()->desligar();
   }
 
+  // The loudness target: off by default; the offered values and a value
+  // of the operator's own, stored as a number in LUFS under AlvoLoudness
+  // and put into effect on the board's measures at once.
+  void loudnessTarget_data() {
+    QTest::addColumn<int>("escolha");  // index in the list; the last is "Outro valor"
+    QTest::addColumn<double>("proprio");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("EBU R 128") << 1 << 0.0 << "-23";
+    QTest::newRow("-16 for imaging") << 3 << 0.0 << "-16";
+    QTest::newRow("a value of its own") << 4 << -20.5 << "-20.5";
+  }
+  void loudnessTarget() {
+    QFETCH(int, escolha);
+    QFETCH(double, proprio);
+    QFETCH(QString, guardado);
+    Terminal t;
+    auto janela = t.aoVivo->janelaAjustes(nullptr);
+    auto* j = qobject_cast<TFrmAjustesTerminal*>(janela.get());
+    QVERIFY(j);
+    QCOMPARE(j->CBAlvoLoudness->count(), 5);
+    QCOMPARE(j->CBAlvoLoudness->currentText(), QStringLiteral("Desligado"));
+    QCOMPARE(j->CBAlvoLoudness->itemText(1), QStringLiteral("\u221223 LUFS (EBU R 128)"));
+    QVERIFY(!j->SpAlvoLoudness->isEnabled());
+    j->CBAlvoLoudness->setCurrentIndex(escolha);
+    QCOMPARE(j->SpAlvoLoudness->isEnabled(), escolha == 4);
+    if (escolha == 4) j->SpAlvoLoudness->setValue(proprio);
+    j->BGravarClick();
+    QCOMPARE(j->result(), int(QDialog::Accepted));
+    QCOMPARE(t.w->tocador()->medidor()->alvo(), std::optional<double>(guardado.toDouble()));
+    QSettings s(editors::ArquivoAjustes(), QSettings::IniFormat);
+    QCOMPARE(s.value("AoVivo/AlvoLoudness").toString(), guardado);
+    // Shown again as chosen; switched off, the key is left empty.
+    auto outra = t.aoVivo->janelaAjustes(nullptr);
+    auto* k = qobject_cast<TFrmAjustesTerminal*>(outra.get());
+    QCOMPARE(k->CBAlvoLoudness->currentIndex(), escolha);
+    if (escolha == 4) QCOMPARE(k->SpAlvoLoudness->value(), proprio);
+    k->CBAlvoLoudness->setCurrentIndex(0);
+    k->BGravarClick();
+    QCOMPARE(t.w->tocador()->medidor()->alvo(), std::nullopt);
+    QSettings depois(editors::ArquivoAjustes(), QSettings::IniFormat);
+    QCOMPARE(depois.value("AoVivo/AlvoLoudness").toString(), QString());
+  }
+
   void aFolderThatCannotBeWrittenStoresNothing() {
     Terminal t;
     auto janela = t.aoVivo->janelaAjustes(nullptr);
@@ -200,10 +245,12 @@ class TestAjustesTerminal : public QObject {
       s.setValue("AoVivo/SegundosFinais", "muitos");
       s.setValue("AoVivo/PlacaPreEscuta", -40);
       s.setValue("AoVivo/TeclaPararTudo", "");
+      s.setValue("AoVivo/AlvoLoudness", "alto");
     }
     Terminal t;
     QCOMPARE(t.aoVivo->ajustes().segundosFinais, 5);
     QCOMPARE(t.aoVivo->ajustes().placaPreEscuta, editors::TAjustesTerminal::kSemPlaca);
+    QCOMPARE(t.aoVivo->ajustes().alvoLoudness, std::nullopt);  // not a number: off
     // No key: the button alone stops all.
     QVERIFY(t.w->PararTudo1->shortcut().isEmpty());
   }
@@ -222,6 +269,8 @@ class TestAjustesTerminal : public QObject {
     QCOMPARE(j->LEstadoAtalhos->text(), QStringLiteral("Unavailable: there is no X11 or Wayland desktop."));
     QCOMPARE(j->GroupBox2->title(), QStringLiteral("Remote control: "));
     QCOMPARE(j->BNovoCodigo->text(), QStringLiteral("New code"));
+    QCOMPARE(j->Label8->text(), QStringLiteral("Loudness target:"));
+    QCOMPARE(j->CBAlvoLoudness->itemText(0), QStringLiteral("Off"));
   }
 };
 

@@ -1,7 +1,8 @@
 // The button editor over a real database: what a new button takes, the
 // description from the file, the hotkey kept unique in its profile, saves
 // refused and corrected, closing without saving, the default icon, the
-// sibling product's copy, and one end-to-end run from the board's menu.
+// sibling product's copy, the file's loudness and gain, and one end-to-end
+// run from the board's menu.
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
+#include "playback/GanhoLoudness.h"
+#include "playback/MedidorLoudness.h"
+#include "support/audio/ToneFiles.h"
 #include "support/IconLibraries.h"
 
 using namespace sono;
@@ -120,6 +124,50 @@ class TestBotao : public QObject {
     QCOMPARE(rows[0][4].toBytes(), text::toAnsi(QDir(f.path()).filePath("icones.dll")));
     QCOMPARE(rows[0][5].toInteger(), 105);
     QVERIFY(rows[0][6].isNull());
+  }
+
+  // The chosen file's loudness, true peak and the gain it will play at
+  // under the terminal's target; measured when the window names it.
+  // SONO_CAPTURA names a PNG file to keep a picture of the window in.
+  void loudnessOfTheChosenFile() {
+    test::BoardFixture f;
+    f.addProfile("Perfil", 100, {});
+    const QString arquivo = f.folder.file("vinheta.wav");
+    QVERIFY(test::writeTone(arquivo, test::ToneKind::Wav, 440, 3.0, 0.5));
+    TDM& dm = f.start();
+    dm.Q_Sonopaine->open();
+    playback::TMedidorLoudness medidor{QString()};
+    dialogs::ScopedResponder r([&](const dialogs::Request&) {
+      dialogs::Answer a;
+      a.button = dialogs::Ok;
+      a.value = arquivo;
+      return a;
+    });
+    Editor e(dm, f.path(), "Inserir");
+    e.w.setMedidor(&medidor);
+    QVERIFY(e.w.LLoudness->text().isEmpty());  // no file yet
+    e.w.BitBtn1->click();
+    // The filter offers every kind the board plays.
+    QVERIFY(r.asked()[0].filter.contains(QStringLiteral("*.flac")));
+    QVERIFY(r.asked()[0].filter.contains(QStringLiteral("*.m4a")));
+    QTRY_VERIFY(medidor.medida(arquivo).has_value());
+    const audio::Loudness m = *medidor.medida(arquivo);
+    QTRY_VERIFY(e.w.LLoudness->text().contains(QStringLiteral("sem alvo")));
+    const QString lufs = playback::TextoDecibeis(m.lufs, "LUFS"), pico = playback::TextoDecibeis(m.truePeakDbtp, "dBTP");
+    QCOMPARE(e.w.LLoudness->text(), e.w.lblLoudnessSemAlvo->text().arg(lufs, pico));
+    medidor.setAlvo(-23.0);
+    const QString ganho = playback::TextoDecibeis(-23.0 - m.lufs, "dB", true);
+    QCOMPARE(e.w.LLoudness->text(), e.w.lblLoudnessMedida->text().arg(lufs, pico, ganho));
+    QVERIFY2(e.w.LLoudness->text().startsWith(QStringLiteral("Loudness: \u2212")), qPrintable(e.w.LLoudness->text()));
+    if (const QString captura = qEnvironmentVariable("SONO_CAPTURA"); !captura.isEmpty()) {
+      e.w.repaint();
+      QVERIFY(e.w.grab().save(captura));
+    }
+    // A file that is not audio cannot be measured; the line says so.
+    const QString texto = f.folder.file("texto.wav");
+    QVERIFY(test::writeFile(texto, "not a sound\n"));
+    e.w.DBEdit2->setText(texto);
+    QTRY_COMPARE(e.w.LLoudness->text(), e.w.lblLoudnessFalhou->text());
   }
 
   void hotkeyUniqueInItsProfile_data() {

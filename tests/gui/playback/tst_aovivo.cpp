@@ -227,7 +227,7 @@ class TestAoVivo : public QObject {
                                "Parado", "Parado", "Reconstruido", "Reconstruido"};
     const QStringList termino{"", "fim", "", "esmaecido", "", "parar_tudo", "", "reconstrucao"};
     for (int i = 0; i < l.size(); ++i) {
-      QCOMPARE(l[i].size(), 8);
+      QCOMPARE(l[i].size(), 9);
       const QDateTime quando = QDateTime::fromString(l[i][0], QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
       QVERIFY2(quando.isValid() && quando >= antes.addMSecs(-1) && quando <= QDateTime::currentDateTime(),
                qPrintable(l[i][0]));
@@ -237,6 +237,7 @@ class TestAoVivo : public QObject {
       QCOMPARE(l[i][4], esperado[i]);
       QVERIFY(l[i][5].endsWith(QStringLiteral(".wav")));
       QCOMPARE(l[i][7], termino[i]);
+      QCOMPARE(l[i][8], QString());  // no loudness target: no gain
     }
     // How long each sounded, as hh:mm:ss.zzz.
     const auto ms = [](const QString& d) {

@@ -10,7 +10,7 @@
 
 namespace sono::test {
 
-MonitorRecorder::MonitorRecorder(QString sink) : sink_(std::move(sink)) {
+MonitorRecorder::MonitorRecorder(QString sink, int channels) : sink_(std::move(sink)), channels_(channels) {
   file_ = dir_.filePath(QStringLiteral("monitor.raw"));
 }
 
@@ -25,7 +25,7 @@ bool MonitorRecorder::start() {
   process_.setProgram(QStringLiteral("parecord"));
   process_.setArguments({QStringLiteral("--device=%1.monitor").arg(sink_), QStringLiteral("--raw"),
                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
-                         QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10"), file_});
+                         QStringLiteral("--channels=%1").arg(channels_), QStringLiteral("--latency-msec=10"), file_});
   // A test that dies (a sanitizer stop, a crash) takes its recorder along.
   process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.start();

@@ -8,13 +8,14 @@
 
 namespace sono::test {
 
-// Records what a null sink plays, from its monitor, with parecord: mono,
-// 16-bit, 44.1 kHz (the channels are mixed down by the server).
+// Records what a null sink plays, from its monitor, with parecord: 16-bit,
+// 44.1 kHz, mono unless told otherwise (the channels are then mixed down by
+// the server); stereo samples come interleaved.
 class MonitorRecorder {
  public:
   static constexpr int kRate = 44100;
 
-  explicit MonitorRecorder(QString sink);
+  explicit MonitorRecorder(QString sink, int channels = 1);
   ~MonitorRecorder();
   // Starts recording and waits until the first samples have arrived.
   bool start();
@@ -23,6 +24,7 @@ class MonitorRecorder {
 
  private:
   QString sink_;
+  int channels_;
   QTemporaryDir dir_;
   QString file_;
   QProcess process_;

@@ -4,6 +4,8 @@
 #include <twolame.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +86,12 @@ int sndfileFormat(ToneKind kind) {
       return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     case ToneKind::WavDouble:
       return SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+    case ToneKind::Flac:
+      return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case ToneKind::OggVorbis:
+      return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case ToneKind::Opus:
+      return SF_FORMAT_OGG | SF_FORMAT_OPUS;
     default:
       return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
   }
@@ -91,9 +99,32 @@ int sndfileFormat(ToneKind kind) {
 
 }  // namespace
 
+bool encodeWithFfmpeg(const QString& source, const QString& target, const QStringList& codec) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  QStringList args = {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                      QStringLiteral("-i"), source};
+  args += codec;
+  args << target;
+  p.start(QStringLiteral("ffmpeg"), args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    qWarning("ffmpeg: %s", p.readAll().constData());
+    return false;
+  }
+  return QFile::exists(target);
+}
+
 bool writeTone(const QString& path, ToneKind kind, double frequency, double seconds, double amplitude, int rate,
                int channels) {
   if (kind == ToneKind::Mp2Wav) return writeMp2Wav(path, frequency, seconds, amplitude, rate, channels);
+  if (kind == ToneKind::M4a) {
+    const QString wav = path + QStringLiteral(".source.wav");
+    if (!writeTone(wav, ToneKind::Wav, frequency, seconds, amplitude, rate, channels)) return false;
+    const bool ok = encodeWithFfmpeg(wav, path, {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                                                 QStringLiteral("192k")});
+    QFile::remove(wav);
+    return ok;
+  }
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;

@@ -77,13 +77,16 @@ class TestPedidoTocar : public QObject {
     e.botao = "Vinheta";
     e.arquivo = "/sons/v.wav";
     QCOMPARE(TRegistroExibicao::campos(e, "estudio1"),
-             (QStringList{"2026-03-04 05:06:07.089", "inicio", "estudio1", "Manhã", "Vinheta", "/sons/v.wav", "", ""}));
+             (QStringList{"2026-03-04 05:06:07.089", "inicio", "estudio1", "Manhã", "Vinheta", "/sons/v.wav", "", "",
+                          ""}));
     e.inicio = false;
     e.duracaoMs = 3723004;
     e.termino = playback::TTermino::Reconstrucao;
+    e.ganhoDb = -7.46;  // under a loudness target
     QCOMPARE(TRegistroExibicao::campos(e, "estudio1"),
              (QStringList{"2026-03-04 05:06:07.089", "fim", "estudio1", "Manhã", "Vinheta", "/sons/v.wav",
-                          "01:02:03.004", "reconstrucao"}));
+                          "01:02:03.004", "reconstrucao", "-7.5"}));
+    QCOMPARE(TRegistroExibicao::cabecalho().last(), QStringLiteral("ganho_db"));
     QCOMPARE(QFileInfo(TRegistroExibicao::arquivoDoDia("/x", QDate(2026, 3, 4))).fileName(),
              QStringLiteral("Sonopaine-exibicao-2026-03-04.csv"));
   }

@@ -1,0 +1,63 @@
+#include "platform/audio/LoudnessMeter.h"
+
+#include <ebur128.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/OpenDecoder.h"
+
+namespace sono::audio {
+
+namespace {
+
+struct StateDeleter {
+  void operator()(ebur128_state* s) const { ebur128_destroy(&s); }
+};
+
+}  // namespace
+
+std::optional<Loudness> measureLoudness(const QString& path, QString& error, const std::atomic<bool>* cancel) {
+  std::unique_ptr<Decoder> decoder = openDecoder(path, error, false);
+  if (!decoder) return std::nullopt;
+  const PcmFormat f = decoder->format();
+  std::unique_ptr<ebur128_state, StateDeleter> state(
+      ebur128_init(unsigned(f.channels), static_cast<unsigned long>(f.sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+  if (!state) {
+    error = QStringLiteral("cannot measure %1 channels at %2 Hz").arg(f.channels).arg(f.sampleRate);
+    return std::nullopt;
+  }
+  // The mixer sends a mono file to both loudspeakers.
+  if (f.channels == 1) ebur128_set_channel(state.get(), 0, EBUR128_DUAL_MONO);
+
+  constexpr std::int64_t kBlock = 8192;
+  std::vector<float> pcm(std::size_t(kBlock * f.channels));
+  for (;;) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
+    const std::int64_t got = decoder->read(pcm.data(), kBlock);
+    if (got <= 0) break;
+    if (ebur128_add_frames_float(state.get(), pcm.data(), std::size_t(got)) != EBUR128_SUCCESS) {
+      error = QStringLiteral("cannot measure %1").arg(path);
+      return std::nullopt;
+    }
+  }
+
+  Loudness l;
+  double lufs = 0.0;
+  if (ebur128_loudness_global(state.get(), &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs)) {
+    l.silent = true;
+    lufs = -HUGE_VAL;
+  }
+  l.lufs = l.silent ? -70.0 : lufs;
+  double peak = 0.0;
+  for (int c = 0; c < f.channels; ++c) {
+    double p = 0.0;
+    if (ebur128_true_peak(state.get(), unsigned(c), &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
+  }
+  l.truePeakDbtp = peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
+  if (!std::isfinite(l.truePeakDbtp)) l.truePeakDbtp = -144.0;
+  return l;
+}
+
+}  // namespace sono::audio
