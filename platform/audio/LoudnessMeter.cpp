@@ -2,6 +2,7 @@
 
 #include <ebur128.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -33,10 +34,12 @@ std::optional<Loudness> measureLoudness(const QString& path, QString& error, con
 
   constexpr std::int64_t kBlock = 8192;
   std::vector<float> pcm(std::size_t(kBlock * f.channels));
+  std::int64_t frames = 0;
   for (;;) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
     const std::int64_t got = decoder->read(pcm.data(), kBlock);
     if (got <= 0) break;
+    frames += got;
     if (ebur128_add_frames_float(state.get(), pcm.data(), std::size_t(got)) != EBUR128_SUCCESS) {
       error = QStringLiteral("cannot measure %1").arg(path);
       return std::nullopt;
@@ -45,10 +48,22 @@ std::optional<Loudness> measureLoudness(const QString& path, QString& error, con
 
   Loudness l;
   double lufs = 0.0;
-  if (ebur128_loudness_global(state.get(), &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs)) {
-    l.silent = true;
+  const bool measured = ebur128_loudness_global(state.get(), &lufs) == EBUR128_SUCCESS && std::isfinite(lufs);
+  // A file shorter than one 400 ms block has no integrated loudness: an
+  // effect or a short drop is measured over its whole length instead (no
+  // gating, as a single block would be), so it too plays at the target.
+  const std::int64_t blockFrames = std::int64_t(f.sampleRate) * 4 / 10;
+  if (!measured && frames > 0 && frames < blockFrames) {
+    const unsigned long ms = static_cast<unsigned long>(std::max<std::int64_t>(1, frames * 1000 / f.sampleRate));
+    double whole = -HUGE_VAL;
+    if (ebur128_loudness_window(state.get(), ms, &whole) == EBUR128_SUCCESS && std::isfinite(whole) && whole > -70.0)
+      lufs = whole;
+    else
+      lufs = -HUGE_VAL;
+  } else if (!measured) {
     lufs = -HUGE_VAL;
   }
+  if (!std::isfinite(lufs)) l.silent = true;
   l.lufs = l.silent ? -70.0 : lufs;
   double peak = 0.0;
   for (int c = 0; c < f.channels; ++c) {

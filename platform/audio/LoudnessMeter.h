@@ -7,8 +7,9 @@
 namespace sono::audio {
 
 // The loudness of a whole file (EBU R 128): integrated loudness in LUFS and
-// true peak in dBTP. A file with nothing above the gate (silence) has no
-// integrated loudness: `silent` is set and `lufs` is meaningless.
+// true peak in dBTP. A file shorter than one 400 ms block is measured over
+// its whole length. A file with nothing above the gate (silence) has no
+// loudness: `silent` is set and `lufs` is meaningless.
 struct Loudness {
   double lufs = 0.0;
   double truePeakDbtp = 0.0;

@@ -15,6 +15,7 @@
 #include "PlaybackFixture.h"
 #include "app/AoVivo.h"
 #include "app/RegistroExibicao.h"
+#include "platform/audio/LoudnessMeter.h"
 #include "playback/MedidorLoudness.h"
 #include "support/audio/LoudnessFiles.h"
 #include "support/audio/MonitorRecorder.h"
@@ -144,6 +145,29 @@ class TestLoudness : public QObject {
     qInfo("%s: file %.1f LUFS, peak %.1f dBTP, gain %+.1f dB, heard %.1f LUFS (expected %.1f)", a.nome, m->lufs,
           m->truePeakDbtp, ganho, ouvido, esperado);
     QVERIFY2(qAbs(ouvido - esperado) <= 1.0, qPrintable(QStringLiteral("heard %1 LUFS").arg(ouvido)));
+  }
+
+  // An effect shorter than one 400 ms block of the measure has no
+  // integrated loudness: it is measured over its whole length, so it too
+  // gets its gain; silence stays silence.
+  void shortEffectMeasuredOverItsLength_data() {
+    QTest::addColumn<double>("segundos");
+    QTest::addColumn<int>("taxa");
+    QTest::addColumn<int>("canais");
+    QTest::newRow("0.25 s, 48 kHz mono") << 0.25 << 48000 << 1;
+    QTest::newRow("0.1 s, 44.1 kHz stereo") << 0.1 << 44100 << 2;
+  }
+  void shortEffectMeasuredOverItsLength() {
+    QFETCH(double, segundos);
+    QFETCH(int, taxa);
+    QFETCH(int, canais);
+    const QString arquivo = som(QStringLiteral("curto-%1.wav").arg(QTest::currentDataTag()));
+    QVERIFY(writeAtLoudness(arquivo, Signal::Sine1k, -20.0, segundos, taxa, canais));
+    QString erro;
+    const auto m = audio::measureLoudness(arquivo, erro);
+    QVERIFY2(m, qPrintable(erro));
+    QVERIFY(!m->silent);
+    QVERIFY2(qAbs(m->lufs + 20.0) < 0.5, qPrintable(QString::number(m->lufs)));
   }
 
   // The file of a button is replaced on disk by a louder one: it is

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -57,12 +58,14 @@ double measure(const float* pcm, std::size_t frames, int rate, int channels) {
 }  // namespace
 
 bool writeAtLoudness(const QString& path, Signal signal, double lufs, double seconds, int rate, int channels) {
-  std::vector<float> pcm = makeSignal(signal, seconds, rate, channels);
-  const std::size_t frames = pcm.size() / std::size_t(channels);
-  const double measured = measure(pcm.data(), frames, rate, channels);
+  // Scaled by the loudness of at least a second of the signal (a shorter
+  // file has no integrated loudness of its own), then cut to its length.
+  std::vector<float> pcm = makeSignal(signal, std::max(seconds, 1.0), rate, channels);
+  const double measured = measure(pcm.data(), pcm.size() / std::size_t(channels), rate, channels);
   if (!std::isfinite(measured)) return false;
   const float k = float(std::pow(10.0, (lufs - measured) / 20.0));
   for (float& v : pcm) v *= k;
+  const std::size_t frames = std::min(pcm.size() / std::size_t(channels), std::size_t(seconds * rate));
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
