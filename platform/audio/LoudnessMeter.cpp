@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/OpenDecoder.h"
+#include "platform/audio/TruePeakMeter.h"
 
 namespace sono::audio {
 
@@ -24,7 +25,7 @@ std::optional<Loudness> measureLoudness(const QString& path, QString& error, con
   if (!decoder) return std::nullopt;
   const PcmFormat f = decoder->format();
   std::unique_ptr<ebur128_state, StateDeleter> state(
-      ebur128_init(unsigned(f.channels), static_cast<unsigned long>(f.sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+      ebur128_init(unsigned(f.channels), static_cast<unsigned long>(f.sampleRate), EBUR128_MODE_I));
   if (!state) {
     error = QStringLiteral("cannot measure %1 channels at %2 Hz").arg(f.channels).arg(f.sampleRate);
     return std::nullopt;
@@ -32,6 +33,9 @@ std::optional<Loudness> measureLoudness(const QString& path, QString& error, con
   // The mixer sends a mono file to both loudspeakers.
   if (f.channels == 1) ebur128_set_channel(state.get(), 0, EBUR128_DUAL_MONO);
 
+  // True peak by our own interpolator: the library's own takes most of
+  // the time of a measurement.
+  TruePeakMeter truePeak(f.channels, f.sampleRate);
   constexpr std::int64_t kBlock = 8192;
   std::vector<float> pcm(std::size_t(kBlock * f.channels));
   std::int64_t frames = 0;
@@ -40,6 +44,7 @@ std::optional<Loudness> measureLoudness(const QString& path, QString& error, con
     const std::int64_t got = decoder->read(pcm.data(), kBlock);
     if (got <= 0) break;
     frames += got;
+    truePeak.add(pcm.data(), got);
     if (ebur128_add_frames_float(state.get(), pcm.data(), std::size_t(got)) != EBUR128_SUCCESS) {
       error = QStringLiteral("cannot measure %1").arg(path);
       return std::nullopt;
@@ -65,11 +70,7 @@ std::optional<Loudness> measureLoudness(const QString& path, QString& error, con
   }
   if (!std::isfinite(lufs)) l.silent = true;
   l.lufs = l.silent ? -70.0 : lufs;
-  double peak = 0.0;
-  for (int c = 0; c < f.channels; ++c) {
-    double p = 0.0;
-    if (ebur128_true_peak(state.get(), unsigned(c), &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
-  }
+  const double peak = truePeak.finish();
   l.truePeakDbtp = peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
   if (!std::isfinite(l.truePeakDbtp)) l.truePeakDbtp = -144.0;
   return l;
