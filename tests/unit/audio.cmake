@@ -10,6 +10,7 @@ sono_add_test(tst_truepeak
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio/tst_truepeak.cpp
   LIBS sono_platform_audio
   LABELS audio)
+
 # The mix bus without a device: voices fed from memory, mixed period by
 # period and compared with the golden buffers in tests/golden
 # (SONO_REGENERATE_GOLDEN=1 writes them anew).
