@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/audio/PortAudioHost.h"
+#include "platform/audio/RealtimePriority.h"
 
 namespace sono::audio {
 
@@ -77,7 +79,16 @@ std::unique_ptr<DeviceStream> DeviceStream::open(int paDevice, int wakeFd, QStri
   m->stream_ = stream;
   Pa_SetStreamFinishedCallback(stream, &DeviceStream::streamFinished);
   const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi);
-  if (host && host->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
+  if (host && host->type == paALSA) {
+    PaAlsa_EnableRealtimeScheduling(stream, 1);
+    // Through the sound server's ALSA plugin our frames travel on a client
+    // thread of the plugin's own, in this process. At an ordinary priority a
+    // busy machine holds it up and the server runs our stream dry while the
+    // callback keeps up — heard as a gap, and never reported as an underrun.
+    // It runs beside the callback; asked from a thread of its own, since
+    // rtkit may take a round trip.
+    std::thread([] { raiseThreadsNamed("threaded-ml", kCallbackPriority); }).detach();
+  }
   if (const PaStreamInfo* si = Pa_GetStreamInfo(stream)) m->latency_ = si->outputLatency;
   // Silence enough to fill the device buffer, and a period more: when the
   // stream ends after that, nothing it still held could be heard.

@@ -1,6 +1,8 @@
 #include "platform/audio/RealtimePriority.h"
 
 #include <dbus/dbus.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -8,6 +10,9 @@
 #include <QLoggingCategory>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace sono::audio {
 
@@ -115,6 +120,30 @@ ThreadPriority raiseThreadPriority(pid_t tid, int priority) {
                        " audio threads run at an ordinary priority";
   // The old way, where that is allowed at least.
   return setpriority(PRIO_PROCESS, id_t(tid), -10) == 0 ? ThreadPriority::Raised : ThreadPriority::Ordinary;
+}
+
+int raiseThreadsNamed(const char* name, int priority) {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0;
+  int found = 0;
+  while (const dirent* e = readdir(tasks)) {
+    const long tid = std::strtol(e->d_name, nullptr, 10);
+    if (tid <= 0) continue;
+    char path[64], comm[32] = {};
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/comm", tid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const ssize_t n = ::read(fd, comm, sizeof comm - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    comm[n] = '\0';
+    if (char* end = std::strchr(comm, '\n')) *end = '\0';
+    if (std::strcmp(comm, name) != 0) continue;
+    raiseThreadPriority(pid_t(tid), priority);
+    ++found;
+  }
+  closedir(tasks);
+  return found;
 }
 
 ThreadPriority raiseFeederPriority() { return raiseThreadPriority(pid_t(gettid()), kFeederPriority); }

@@ -23,6 +23,10 @@ ThreadPriority raiseFeederPriority();
 // itself.
 ThreadPriority raiseThreadPriority(pid_t tid, int priority);
 
+// The same for every thread of this process named `name` (as the kernel
+// shows it); how many were found.
+int raiseThreadsNamed(const char* name, int priority);
+
 // The real-time priorities: feeders at the lowest, below the sound server's
 // own real-time threads (PulseAudio's default is 5), which must never wait
 // behind hundreds of voices being decoded; the device callbacks above them.

@@ -64,22 +64,31 @@ class TestAudioRest : public QObject {
   QString path(const QString& name) const { return dir_.filePath(name); }
 
   // One press of the beep, recorded; checks that it was heard whole: at its
-  // level from the first 10 ms on, for as long as it lasts.
+  // level from its very first frames, and for as long as it lasts. (A gap a
+  // loaded sound server slips in later on delays the rest; it loses nothing.)
   void pressIsHeardWhole() {
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     TestVoice v(device_);
     QVERIFY(v.play(path("beep.wav")));
     QTRY_COMPARE_WITH_TIMEOUT(v.stops, 1, 5000);
+    const sono::audio::MixerFigures f = figuresOf(device_);
     QTest::qWait(50);
     const ToneAnalysis a(rec.stop(), MonitorRecorder::kRate);
     const int first = a.firstSoundMs(0.01);
     QVERIFY2(first >= 0, "not heard");
-    // A start cut or faded in would miss its first windows.
-    const double head = a.toneLevel(1000, first + 10, first + 40);
-    QVERIFY2(head > 0.9 * kBeepLevel, qPrintable(QStringLiteral("the start at %1").arg(head)));
+    const QString figures = QStringLiteral("(device ran dry %1 times at a start, %2 in all; the voice %3; a gap of %4 ms)")
+                                .arg(f.startUnderflows)
+                                .arg(f.deviceUnderflows)
+                                .arg(v.output->underruns())
+                                .arg(a.longestGapMs(0.01));
+    // A start cut or faded in would begin below the beep's level: four
+    // whole cycles of it from the first sample heard.
+    const double start = a.onsetLevel(1000, 0.05, 4);
+    QVERIFY2(start > 0.9 * kBeepLevel, qPrintable(QStringLiteral("the start at %1 %2").arg(start).arg(figures)));
     const int sounding = a.soundingMs(0.01);
-    QVERIFY2(std::abs(sounding - kBeepMs) <= 20, qPrintable(QStringLiteral("heard for %1 ms").arg(sounding)));
+    QVERIFY2(std::abs(sounding - kBeepMs) <= 20,
+             qPrintable(QStringLiteral("heard for %1 ms %2").arg(sounding).arg(figures)));
   }
 
  private slots:

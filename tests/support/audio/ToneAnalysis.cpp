@@ -31,6 +31,25 @@ double ToneAnalysis::toneLevel(double frequency, int fromMs, int toMs) const {
   return 2 * std::sqrt(std::max(power, 0.0)) / double(to - from);
 }
 
+double ToneAnalysis::onsetLevel(double frequency, double threshold, int spanMs) const {
+  const auto limit = std::int16_t(std::min(32767.0, threshold * 32768.0));
+  size_t onset = 0;
+  while (onset < samples_.size() && std::abs(int(samples_[onset])) <= limit) ++onset;
+  const size_t span = size_t(spanMs) * size_t(rate_) / 1000;
+  if (onset + span > samples_.size()) return 0;
+  // Goertzel over the span, as toneLevel does.
+  const double w = 2 * M_PI * frequency / rate_;
+  const double coeff = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = onset; i < onset + span; ++i) {
+    const double s = samples_[i] / 32768.0 + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+  return 2 * std::sqrt(std::max(power, 0.0)) / double(span);
+}
+
 double ToneAnalysis::steadyLevel(double frequency, int fromMs, int toMs) const {
   constexpr int kBlockMs = 200;
   std::vector<double> levels;

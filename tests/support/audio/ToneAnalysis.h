@@ -22,6 +22,10 @@ struct ToneAnalysis {
   // tones on multiples of 5 Hz do not leak into each other). A hiccup spoils
   // only the blocks it falls in. Spans under 200 ms take toneLevel.
   double steadyLevel(double frequency, int fromMs, int toMs) const;
+  // The amplitude of `frequency` over the first `spanMs` from the first
+  // sample above `threshold` (0 when nothing is): how a sound begins,
+  // whatever the sound server does later on.
+  double onsetLevel(double frequency, double threshold, int spanMs) const;
   // RMS of each 10 ms window, 0 … 1 of full scale.
   const std::vector<double>& windows() const { return rms_; }
   // First and last window (in ms) whose RMS is above `threshold`; −1 if none.
