@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/AoVivo.h"
-#include "app/EntradaDuranteEspera.h"
-#include "app/OfertaAtualizacao.h"
-#include "app/RegistroFalhas.h"
+#include "aovivo/AoVivo.h"
+#include "aovivo/EntradaDuranteEspera.h"
+#include "aovivo/OfertaAtualizacao.h"
+#include "aovivo/RegistroFalhas.h"
 #include "board/AvisoQuadro.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"

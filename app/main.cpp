@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "aovivo/ComandoRemoto.h"
 #include "app/Application.h"
-#include "app/ComandoRemoto.h"
 #include "app/ReportingApplication.h"
 #include "app/ShutdownGuard.h"
 #include "data/DM_Sonopaine.h"

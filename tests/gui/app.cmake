@@ -25,7 +25,7 @@ sono_add_test(test_shutdown_modal
 # A second start of the program beside a running one.
 sono_add_test(test_single_instance
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_instanciaunica.cpp
-  LIBS sono_app
+  LIBS sono_aovivo
   LABELS gui
   ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>")
 add_dependencies(test_single_instance Sonopaine)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/PedidoTocar.h"
+#include "aovivo/PedidoTocar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray linha(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "app/ComandoRemoto.h"
-#include "app/PedidoTocar.h"
+#include "aovivo/ComandoRemoto.h"
+#include "aovivo/PedidoTocar.h"
 
 using namespace sono;
 

@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "../playback/PlaybackFixture.h"
-#include "app/AtalhosGlobaisQuadro.h"
+#include "aovivo/AtalhosGlobaisQuadro.h"
 #include "platform/hotkeys/X11Hotkeys.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/audio/ToneFiles.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/EntradaDuranteEspera.h"
+#include "aovivo/EntradaDuranteEspera.h"
 #include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"

@@ -19,7 +19,7 @@
 #include <QtTest>
 
 #include "../board/BoardFixture.h"
-#include "app/AoVivo.h"
+#include "aovivo/AoVivo.h"
 #include "app/JanelaPrincipal.h"
 #include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"

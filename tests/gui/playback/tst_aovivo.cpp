@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "PlaybackFixture.h"
-#include "app/AoVivo.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/AoVivo.h"
+#include "aovivo/RegistroExibicao.h"
 #include "platform/widgets/Dialogs.h"
 #include "playback/TempoRestante.h"
 #include "support/audio/MonitorRecorder.h"

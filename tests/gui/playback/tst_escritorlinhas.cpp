@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "board/MarcaRegistroAtrasado.h"
 #include "platform/files/EscritorLinhas.h"
 #include "platform/files/RegistroCsv.h"

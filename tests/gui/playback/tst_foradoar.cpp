@@ -16,7 +16,7 @@
 #include <csignal>
 
 #include "PlaybackFixture.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "board/ArquivosSoltos.h"
 #include "board/IndicadorSaida.h"
 #include "playback/AberturaArquivo.h"

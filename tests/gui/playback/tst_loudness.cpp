@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "PlaybackFixture.h"
-#include "app/AoVivo.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/AoVivo.h"
+#include "aovivo/RegistroExibicao.h"
 #include "platform/audio/LoudnessMeter.h"
 #include "playback/MedidorLoudness.h"
 #include "support/audio/LoudnessFiles.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "../playback/PlaybackFixture.h"
-#include "app/AoVivo.h"
+#include "aovivo/AoVivo.h"
 
 namespace sono::test {
 

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "RemotoFixture.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "editors/AjustesTerminal.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/ToneAnalysis.h"

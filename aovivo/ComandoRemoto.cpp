@@ -1,4 +1,4 @@
-#include "app/ComandoRemoto.h"
+#include "aovivo/ComandoRemoto.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/PedidoTocar.h"
+#include "aovivo/PedidoTocar.h"
 
 namespace sono::app {
 

@@ -1,4 +1,4 @@
-#include "app/EntradaDuranteEspera.h"
+#include "aovivo/EntradaDuranteEspera.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/RegistroFalhas.h"
+#include "aovivo/RegistroFalhas.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "app/AoVivo.h"
+#include "aovivo/AoVivo.h"
 
 #include <QLabel>
 #include <QSettings>
 #include <QSysInfo>
 
-#include "app/PedidoTocar.h"
-#include "app/RegistroFalhas.h"
+#include "aovivo/PedidoTocar.h"
+#include "aovivo/RegistroFalhas.h"
 #include "board/ComandosBotao.h"
 #include "board/U_Sonopaine.h"
 #include "editors/U_AjustesTerminal.h"

@@ -1,4 +1,4 @@
-#include "app/PedidoTocar.h"
+#include "aovivo/PedidoTocar.h"
 
 #include <QStringDecoder>
 

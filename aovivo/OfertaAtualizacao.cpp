@@ -1,4 +1,4 @@
-#include "app/OfertaAtualizacao.h"
+#include "aovivo/OfertaAtualizacao.h"
 
 #include <QApplication>
 #include <QLabel>

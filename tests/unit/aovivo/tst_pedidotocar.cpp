@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "app/PedidoTocar.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/PedidoTocar.h"
+#include "aovivo/RegistroExibicao.h"
 
 using namespace sono;
 using namespace sono::app;

@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/AtalhosGlobaisQuadro.h"
-#include "app/ComandoRemoto.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/AtalhosGlobaisQuadro.h"
+#include "aovivo/ComandoRemoto.h"
+#include "aovivo/RegistroExibicao.h"
 #include "editors/AjustesTerminal.h"
 #include "platform/hotkeys/GlobalHotkeys.h"
 #include "playback/U_PreEscuta.h"

@@ -1,4 +1,4 @@
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/AtalhosGlobaisQuadro.h"
+#include "aovivo/AtalhosGlobaisQuadro.h"
 
 #include <QKeySequence>
 #include <QLabel>
