@@ -14,7 +14,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "playback/MedidorLoudness.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 TAoVivo::TAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos,
                  std::unique_ptr<hotkeys::GlobalHotkeys> teclas, const QString& arquivoAjustes, const QString& servidor)
@@ -149,4 +149,4 @@ TAoVivo* ligarAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& coma
   return new TAoVivo(dm, janela, comandos, hotkeys::criarGlobalHotkeys());
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -25,7 +25,7 @@ namespace sono::board {
 class TComandosBotao;
 }
 
-namespace sono::app {
+namespace sono::aovivo {
 
 class TAoVivo : public QObject {
   Q_OBJECT
@@ -81,4 +81,4 @@ class TAoVivo : public QObject {
 // Wires it all onto `janela` (it belongs to the window).
 TAoVivo* ligarAoVivo(TDM& dm, TFrmSonopaine& janela, board::TComandosBotao& comandos);
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

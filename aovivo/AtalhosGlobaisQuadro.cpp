@@ -7,7 +7,7 @@
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 TAtalhosGlobaisQuadro::TAtalhosGlobaisQuadro(board::TQuadroBotoes& quadro,
                                              std::unique_ptr<hotkeys::GlobalHotkeys> teclas, QLabel* aviso,
@@ -67,4 +67,4 @@ void TAtalhosGlobaisQuadro::emUso(const QList<QKeyCombination>& teclas) {
       Qt::QueuedConnection);
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -18,7 +18,7 @@ namespace sono::board {
 class TQuadroBotoes;
 }
 
-namespace sono::app {
+namespace sono::aovivo {
 
 class TAtalhosGlobaisQuadro : public QObject {
   Q_OBJECT
@@ -48,4 +48,4 @@ class TAtalhosGlobaisQuadro : public QObject {
   QSet<int> avisadas_;  // keys already reported in use
 };
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -19,7 +19,7 @@
 
 #include "aovivo/PedidoTocar.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 namespace {
 
@@ -222,4 +222,4 @@ void TServidorComandos::atender() {
   }
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

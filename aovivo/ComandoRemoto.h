@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace sono::app {
+namespace sono::aovivo {
 
 // The local socket for this user: "kyrel-sonopaine.sock" in
 // $XDG_RUNTIME_DIR, or, when that is unset, in a private folder
@@ -78,4 +78,4 @@ class TServidorComandos : public QObject {
   QLocalServer* servidor_;
 };
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -8,7 +8,7 @@
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool TEntradaDuranteEspera::eventFilter(QObject* watched, QEvent* e) {
   return QObject::eventFilter(watched, e);
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -12,7 +12,7 @@
 class TDM;
 class TFrmSonopaine;
 
-namespace sono::app {
+namespace sono::aovivo {
 
 class TEntradaDuranteEspera : public QObject {
   Q_OBJECT
@@ -32,4 +32,4 @@ class TEntradaDuranteEspera : public QObject {
   TFrmSonopaine& janela_;
 };
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

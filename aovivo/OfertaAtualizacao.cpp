@@ -12,7 +12,7 @@
 #include "update/PerguntasDialogos.h"
 #include "update/VerificacaoInicial.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 namespace {
 
@@ -56,4 +56,4 @@ void oferecerAtualizacao(TDM& dm, TFrmSonopaine& janela, const QString& pastaPro
   });
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -12,11 +12,11 @@
 class TDM;
 class TFrmSonopaine;
 
-namespace sono::app {
+namespace sono::aovivo {
 
 // How often a question held back by a sounding button looks again.
 inline constexpr int kEsperaSilencioMs = 1000;
 
 void oferecerAtualizacao(TDM& dm, TFrmSonopaine& janela, const QString& pastaPrograma);
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace sono::app {
+namespace sono::aovivo {
 
 namespace {
 
@@ -63,4 +63,4 @@ int LocalizarBotao(const QString& argumento, const QStringList& descricoes, QStr
   return -1;
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace sono::app {
+namespace sono::aovivo {
 
 // Longest request line taken, in bytes (the line break included).
 constexpr int kMaxPedido = 4096;
@@ -33,4 +33,4 @@ bool LerPedido(const QByteArray& linha, QString& argumento, QString& erro);
 // `descricoes` (in board order); −1 with the reason in `erro`.
 int LocalizarBotao(const QString& argumento, const QStringList& descricoes, QString& erro);
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

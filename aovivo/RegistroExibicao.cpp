@@ -4,7 +4,7 @@
 
 #include "platform/files/RegistroCsv.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 TRegistroExibicao::TRegistroExibicao(const QString& pasta, const QString& pastaReserva, const QString& terminal,
                                      files::TEscritorLinhas* escritor)
@@ -53,4 +53,4 @@ bool TRegistroExibicao::escrever(const playback::TEventoExibicao& e) {
   return true;
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -15,7 +15,7 @@
 #include "platform/files/EscritorLinhas.h"
 #include "playback/Exibicao.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 class TRegistroExibicao {
  public:
@@ -48,4 +48,4 @@ class TRegistroExibicao {
   QPointer<files::TEscritorLinhas> escritor_;
 };
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -12,7 +12,7 @@
 #include "platform/files/RegistroCsv.h"
 #include "update/InstalacaoPacote.h"
 
-namespace sono::app {
+namespace sono::aovivo {
 
 namespace {
 
@@ -64,4 +64,4 @@ void registrarFalhas(TDM& dm, TFrmSonopaine& janela) {
   };
 }
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

@@ -9,7 +9,7 @@
 class TDM;
 class TFrmSonopaine;
 
-namespace sono::app {
+namespace sono::aovivo {
 
 // The folder of the station's logs for the data module's database.
 QString pastaDosRegistros(const TDM& dm);
@@ -17,4 +17,4 @@ QString pastaDosRegistros(const TDM& dm);
 // Has the failures of `janela`'s playback written there.
 void registrarFalhas(TDM& dm, TFrmSonopaine& janela);
 
-}  // namespace sono::app
+}  // namespace sono::aovivo

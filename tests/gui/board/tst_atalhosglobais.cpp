@@ -144,7 +144,7 @@ class TestAtalhosGlobais : public QObject {
 
   void aKeyTypedIntoAnotherProgramPressesTheButton() {
     Estudio e({botao("Um", dir_.filePath("longo440.wav"), "N", "Ctrl+F")}, dispositivo_);
-    app::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_), nullptr);
+    aovivo::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_), nullptr);
     atalhos.setLigado(true);
     OutroCliente outro(display_);
     QVERIFY(outro.ok());
@@ -175,7 +175,7 @@ class TestAtalhosGlobais : public QObject {
                botao("Dois", dir_.filePath("longo440.wav"), "N", "Ctrl+H")},
               dispositivo_);
     dialogs::ScopedResponder r;
-    app::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_),
+    aovivo::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_),
                                        e.w->lblAtalhosEmUsoPorOutroPrograma);
     atalhos.setLigado(true);
     QTRY_COMPARE(r.texts().size(), 1);

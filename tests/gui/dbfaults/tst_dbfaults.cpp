@@ -222,7 +222,7 @@ class TestDbFaults : public QObject {
   void hungServer() {
     Estacao e(servidor_, sons_.path(), dispositivo_);
     const QPointer<TRSpeedButton> antes = e.b(0);
-    auto* entrada = e.w->findChild<app::TEntradaDuranteEspera*>();
+    auto* entrada = e.w->findChild<aovivo::TEntradaDuranteEspera*>();
     QVERIFY(entrada);
     QVERIFY(servidor_.comando("freeze"));
 

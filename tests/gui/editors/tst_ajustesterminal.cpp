@@ -45,7 +45,7 @@ struct Terminal {
     w = app::criarJanelaPrincipal(dm, f.path());
     w->show();
     QCoreApplication::processEvents();
-    aoVivo = w->findChild<app::TAoVivo*>(QStringLiteral("AoVivo"));
+    aoVivo = w->findChild<aovivo::TAoVivo*>(QStringLiteral("AoVivo"));
   }
   ~Terminal() {
     w.reset();
@@ -53,7 +53,7 @@ struct Terminal {
   }
   test::BoardFixture f;
   std::unique_ptr<TFrmSonopaine> w;
-  app::TAoVivo* aoVivo = nullptr;
+  aovivo::TAoVivo* aoVivo = nullptr;
 };
 
 }  // namespace

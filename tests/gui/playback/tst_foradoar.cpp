@@ -87,7 +87,7 @@ QStringList falhas(const Estudio& e) {
 }
 
 QList<QStringList> exibicao(const Estudio& e) {
-  QFile f(app::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
+  QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QList<QStringList> campos;

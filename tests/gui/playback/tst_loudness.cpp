@@ -54,7 +54,7 @@ class TestLoudness : public QObject {
   int dispositivo_ = -1;
   std::unique_ptr<Estudio> e_;
   QString som(const QString& nome) const { return dir_.filePath(nome); }
-  app::TAoVivo* aoVivo() const { return e_->w->findChild<app::TAoVivo*>(QStringLiteral("AoVivo")); }
+  aovivo::TAoVivo* aoVivo() const { return e_->w->findChild<aovivo::TAoVivo*>(QStringLiteral("AoVivo")); }
   playback::TMedidorLoudness* medidor() const { return e_->w->tocador()->medidor(); }
   int indice(const QString& nome) const {
     for (int i = 0; i < e_->q().Linhas.size(); ++i)
@@ -92,7 +92,7 @@ class TestLoudness : public QObject {
     QVERIFY(writeAtLoudness(som("mudado.wav"), Signal::Sine1k, -20.0, 6.0, 44100, 2));
     botoes << botao("mudado", som("mudado.wav"));
     e_ = std::make_unique<Estudio>(botoes, dispositivo_);
-    app::TAoVivo* v = aoVivo();
+    aovivo::TAoVivo* v = aoVivo();
     QVERIFY(v);
     editors::TAjustesTerminal ajustes = v->ajustes();
     ajustes.alvoLoudness = kAlvo;
@@ -198,9 +198,9 @@ class TestLoudness : public QObject {
 
   // The as-run lines end with the gain each button played at.
   void asRunLinesTellTheGain() {
-    app::TAoVivo* v = aoVivo();
+    aovivo::TAoVivo* v = aoVivo();
     v->registroExibicao()->escritor()->esvaziar(5000);
-    QFile f(app::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
+    QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(linhas.size() > 1);

@@ -180,9 +180,9 @@ class TestApiRemoto : public QObject {
     QCOMPARE(http(rede_, porta_, "POST", QStringLiteral("/api/tocar"), R"({"posicao": 2})", comCodigo()).status, 200);
     QTRY_VERIFY_WITH_TIMEOUT(e_->ocioso(), 3000);
 
-    app::TAoVivo* v = aoVivo(*e_);
+    aovivo::TAoVivo* v = aoVivo(*e_);
     v->registroExibicao()->escritor()->esvaziar(5000);
-    QFile f(app::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
+    QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
     QVERIFY(!log.contains(kCodigoTeste.toUtf8()));
@@ -282,7 +282,7 @@ class TestApiRemoto : public QObject {
     qputenv("SONO_SERVIDOR_COMANDOS",
             QStringLiteral("sono-teste-remoto-b-%1").arg(QCoreApplication::applicationPid()).toUtf8());
     Estudio outro({botao("Outro", som("c440.wav"))}, dispositivo_);
-    app::TAoVivo* v = aoVivo(outro);
+    aovivo::TAoVivo* v = aoVivo(outro);
     QVERIFY(v && v->controleRemoto()->ligado());
     const quint16 p = v->controleRemoto()->porta();
     QCOMPARE(http(rede_, p, "GET", QStringLiteral("/api/estado"), {}, comCodigo(QStringLiteral("OUTROCODIGO9"))).status,

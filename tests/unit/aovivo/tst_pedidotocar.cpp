@@ -7,7 +7,7 @@
 #include "aovivo/RegistroExibicao.h"
 
 using namespace sono;
-using namespace sono::app;
+using namespace sono::aovivo;
 
 class TestPedidoTocar : public QObject {
   Q_OBJECT
