@@ -14,17 +14,17 @@
 #include <stdexcept>
 
 #include "data/DM_Sonopaine.h"
-#include "editors/ImagensEditores.h"
 #include "editors/ConflitoEdicao.h"
-#include "platform/firebird/FbError.h"
 #include "editors/PlacasSom.h"
 #include "editors/RegrasOpcoes.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcTranslate.h"
 #include "i18n/LcUnit.h"
 #include "platform/audio/WaveOut.h"
+#include "platform/firebird/FbError.h"
 #include "platform/skin/SkinData.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Pictures.h"
 #include "platform/widgets/PngButton.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -148,7 +148,7 @@ void TFrmOpcoes::montarJanela() {
   btnVerificarAtualizacoes = new widgets::TPNGButton(this);
   btnVerificarAtualizacoes->setObjectName(QStringLiteral("btnVerificarAtualizacoes"));
   btnVerificarAtualizacoes->setText(QStringLiteral("Verificar Atualizações"));
-  btnVerificarAtualizacoes->setImageNormal(imagemAtualizacao());
+  btnVerificarAtualizacoes->setImageNormal(widgets::imagemAtualizacao());
   QFont verdana(QStringLiteral("Verdana"));
   verdana.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
   verdana.setBold(true);
