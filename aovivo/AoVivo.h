@@ -15,7 +15,7 @@
 #include "aovivo/RegistroExibicao.h"
 #include "editors/AjustesTerminal.h"
 #include "platform/hotkeys/GlobalHotkeys.h"
-#include "playback/U_PreEscuta.h"
+#include "playback/PreEscuta.h"
 #include "remoto/ControleRemoto.h"
 
 class TDM;

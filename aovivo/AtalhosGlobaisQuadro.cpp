@@ -3,7 +3,7 @@
 #include <QKeySequence>
 #include <QLabel>
 
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "platform/text/ShortCut.h"
 #include "platform/widgets/Dialogs.h"
 

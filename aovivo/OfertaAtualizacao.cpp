@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QPointer>
 
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "board/U_Sonopaine.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/PerguntasDialogos.h"
 #include "update/VerificacaoInicial.h"

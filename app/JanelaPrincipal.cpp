@@ -19,7 +19,7 @@
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
 #include "i18n/LcTranslate.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/U_Atualizacao.h"
 

@@ -30,7 +30,7 @@
 #include "platform/widgets/HotKeyEdit.h"
 #include "platform/widgets/PngButton.h"
 #include "playback/MedidorLoudness.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 #include "remoto/ControleRemoto.h"
 #include "support/audio/TestSoundServer.h"
 

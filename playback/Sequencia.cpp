@@ -1,4 +1,4 @@
-#include "playback/U_Sequencia.h"
+#include "playback/Sequencia.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "playback/U_PreEscuta.h"
+#include "playback/PreEscuta.h"
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/WaveOut.h"

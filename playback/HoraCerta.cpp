@@ -1,4 +1,4 @@
-#include "playback/U_HoraCerta.h"
+#include "playback/HoraCerta.h"
 
 #include "platform/audio/WaveOut.h"
 

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "playback/Exibicao.h"
+#include "playback/HoraCerta.h"
 #include "playback/QuadroTocavel.h"
-#include "playback/U_HoraCerta.h"
-#include "playback/U_Sequencia.h"
+#include "playback/Sequencia.h"
 
 namespace sono::playback {
 

@@ -1,4 +1,4 @@
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 
 #include <QCheckBox>
 #include <QSet>

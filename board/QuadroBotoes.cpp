@@ -1,4 +1,4 @@
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 
 #include <QDir>
 #include <algorithm>
