@@ -129,11 +129,8 @@ class TestAtalhosGlobais : public QObject {
     }
     QVERIFY2(pronto, "the virtual display did not come up");
 
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(dir_.filePath("longo440.wav"), ToneKind::Wav, 440, 4.0));
   }

@@ -85,16 +85,11 @@ class TestAoVivo : public QObject {
 
  private slots:
   void initTestCase() {
-    // The terminal's settings of the test user, not of whoever runs it.
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-aovivo-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    terminalDoTeste("aovivo");
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
     segundo_ = deviceNumberNamed(kSecondSink);
-    QVERIFY(dispositivo_ >= 0 && segundo_ >= 0);
+    QVERIFY(segundo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(som("longo440.wav"), ToneKind::Wav, 440, 4.0));
     QVERIFY(writeTone(som("longo660.wav"), ToneKind::Wav, 660, 4.0));

@@ -148,10 +148,8 @@ class TestForaDoAr : public QObject {
     runtime_ = dir_.filePath(QStringLiteral("som"));
     QCOMPARE(servidorDeSom(runtime_, QStringLiteral("start")), 0);
     qputenv("SONO_TEST_RUNTIME", QFile::encodeName(runtime_));
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(writeTone(som("longo440.wav"), ToneKind::Wav, 440, 4.0));
     QVERIFY(writeTone(som("c660.wav"), ToneKind::Wav, 660, 0.4));
     QVERIFY(QFileInfo(qEnvironmentVariable("SONO_PROGRAMA")).isExecutable());

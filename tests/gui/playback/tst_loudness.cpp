@@ -73,15 +73,10 @@ class TestLoudness : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    terminalDoTeste("loudness");
     QFile::remove(playback::TMedidorLoudness::ArquivoCachePadrao());
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-loudness-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QList<BotaoDemo> botoes;
     for (const Arquivo& a : kArquivos) {

@@ -42,15 +42,10 @@ class TestApiRemoto : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    terminalDoTeste("remoto");
     QFile::remove(editors::ArquivoAjustes());
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-remoto-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(som("c440.wav"), ToneKind::Wav, 440, 0.6));
     QVERIFY(writeTone(som("longo660.wav"), ToneKind::Wav, 660, 4.0));
