@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/JanelaPrincipal.h"
+#include "TerminalFixture.h"
 #include "board/ComandosBotao.h"
 #include "board/SeguirOutrosTerminais.h"
 #include "board/U_Sonopaine.h"
@@ -39,21 +39,8 @@ namespace {
 constexpr int kEsperaMs = 15000;
 
 // One studio terminal on `banco`.
-struct Terminal {
-  explicit Terminal(const QString& banco) {
-    pasta.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(banco) + "\r\n");
-    dm = std::make_unique<TDM>(pasta.path());
-    dm->DataModuleCreate();
-    w = app::criarJanelaPrincipal(*dm, pasta.path());
-    w->resize(1000, 600);
-    w->show();
-    QCoreApplication::processEvents();
-  }
-  ~Terminal() {
-    w.reset();
-    dm.reset();
-  }
-  board::TQuadroBotoes& q() const { return *w->quadro(); }
+struct Terminal : TerminalEstudio {
+  explicit Terminal(const QString& banco) { abrir(banco); }
   QStringList descricoes() const {
     QStringList out;
     for (const board::TLinhaBotao& l : q().Linhas) out << l.descricao;
@@ -84,10 +71,6 @@ struct Terminal {
     dm->Q_Sonopaine->deleteRecord();
     q().MontarBotoes();
   }
-
-  TestFolder pasta;
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<TFrmSonopaine> w;
 };
 
 }  // namespace

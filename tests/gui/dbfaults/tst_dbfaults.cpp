@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../app/TerminalFixture.h"
 #include "aovivo/EntradaDuranteEspera.h"
-#include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
@@ -48,7 +48,7 @@ int inicioDoTom(const ToneAnalysis& a, double freq) {
 // a database on `servidor`: profile "Um" with a 440 Hz button (F5) and a
 // 660 Hz button (F6), profile "Dois" with an 880 Hz button. `antes` runs on
 // the database before the terminal connects.
-struct Estacao {
+struct Estacao : TerminalEstudio {
   Estacao(const OwnFirebirdServer& s, const QString& sons, int dispositivo, const QByteArray& antes = {}) {
     banco = s.name(pasta.newDatabase());
     // From here on only the server opens the file.
@@ -71,20 +71,9 @@ struct Estacao {
                 ", CFG_BUFFERSSONOPAINE = 10");
       if (!antes.isEmpty()) peer.exec(antes);
     }
-    pasta.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(banco) + "\r\n");
-    dm = std::make_unique<TDM>(pasta.path());
-    dm->DataModuleCreate();
-    w = app::criarJanelaPrincipal(*dm, pasta.path());
-    w->resize(1000, 600);
-    w->show();
-    QCoreApplication::processEvents();
-  }
-  ~Estacao() {
-    w.reset();
-    dm.reset();
+    abrir(banco);
   }
 
-  board::TQuadroBotoes& q() const { return *w->quadro(); }
   TRSpeedButton* b(int i) const { return q().Botoes.value(i); }
   bool tocando(int i) const {
     TMMWaveOut* s = q().Posicoes.value(i).saida;
@@ -102,10 +91,7 @@ struct Estacao {
     return static_cast<int>(peer.scalar("SELECT COUNT(*) FROM TB_SONOPAINE WHERE " + where).toInteger());
   }
 
-  TestFolder pasta;
   QString banco;
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<TFrmSonopaine> w;
 };
 
 void clicar(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
