@@ -16,7 +16,7 @@
 #include <csignal>
 
 #include "PlaybackFixture.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "board/ArquivosSoltos.h"
 #include "board/IndicadorSaida.h"
 #include "playback/AberturaArquivo.h"
@@ -87,7 +87,7 @@ QStringList falhas(const Estudio& e) {
 }
 
 QList<QStringList> exibicao(const Estudio& e) {
-  QFile f(app::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
+  QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QList<QStringList> campos;
@@ -148,10 +148,8 @@ class TestForaDoAr : public QObject {
     runtime_ = dir_.filePath(QStringLiteral("som"));
     QCOMPARE(servidorDeSom(runtime_, QStringLiteral("start")), 0);
     qputenv("SONO_TEST_RUNTIME", QFile::encodeName(runtime_));
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(writeTone(som("longo440.wav"), ToneKind::Wav, 440, 4.0));
     QVERIFY(writeTone(som("c660.wav"), ToneKind::Wav, 660, 0.4));
     QVERIFY(QFileInfo(qEnvironmentVariable("SONO_PROGRAMA")).isExecutable());
