@@ -4,6 +4,7 @@
 // server of its own (it stops and restarts it) and a FUSE file system that
 // hangs on every look-up; the board is heard on the server's monitor.
 
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -107,6 +108,8 @@ class CompartilhamentoTravado {
   explicit CompartilhamentoTravado(const QString& ponto) : ponto_(ponto) {
     QDir().mkpath(ponto);
     servidor_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Ends with the test, even a test killed for its time.
+    servidor_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     servidor_.start(QStringLiteral("/usr/bin/python3"), {fonte(QStringLiteral("tests/support/shares/hung_share.py")), ponto});
     servidor_.waitForStarted(5000);
     QDeadlineTimer prazo(10000);
