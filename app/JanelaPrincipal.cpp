@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/AoVivo.h"
-#include "app/EntradaDuranteEspera.h"
-#include "app/OfertaAtualizacao.h"
-#include "app/RegistroFalhas.h"
+#include "aovivo/AoVivo.h"
+#include "aovivo/EntradaDuranteEspera.h"
+#include "aovivo/OfertaAtualizacao.h"
+#include "aovivo/RegistroFalhas.h"
 #include "board/AvisoQuadro.h"
 #include "board/ComandosBotao.h"
 #include "board/IdiomaInicial.h"
@@ -19,7 +19,7 @@
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
 #include "i18n/LcTranslate.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 #include "update/AbrirAtualizacao.h"
 #include "update/U_Atualizacao.h"
 
@@ -73,10 +73,10 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   // On a narrow bar the other panels give way to it, as to the late-log mark.
   janela->barraCompacta()->adicionarVariavel(
       semSaida, [semSaida](bool) { return semSaida->sizeHint().width(); }, [](bool) {});
-  registrarFalhas(dm, *janela);
+  aovivo::registrarFalhas(dm, *janela);
   // While the database is waited for, the board keeps taking its clicks and
   // hotkeys and nothing else starts.
-  new TEntradaDuranteEspera(dm, *janela);
+  new aovivo::TEntradaDuranteEspera(dm, *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
   // Changes made on other terminals sharing the database reach this one.
@@ -101,7 +101,7 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   });
   // Stop all, global hotkeys, the remote trigger, the as-run log and
   // pre-listen, and the terminal's settings the options window reaches.
-  const QPointer<TAoVivo> aoVivo = ligarAoVivo(dm, *janela, *comandos);
+  const QPointer<aovivo::TAoVivo> aoVivo = aovivo::ligarAoVivo(dm, *janela, *comandos);
   QComboBox* idiomas = janela->CBIdiomas;
   janela->setJanelaOpcoes([&dm, pastaPrograma, idiomas, aoVivo](QWidget* parent) {
     auto opcoes = std::make_unique<TFrmOpcoes>(dm, pastaPrograma, board::arquivoIdioma(pastaPrograma), idiomas, parent);
@@ -113,7 +113,7 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
       opcoes->setJanelaAjustesTerminal([aoVivo](QWidget* p) { return aoVivo ? aoVivo->janelaAjustes(p) : nullptr; });
     return opcoes;
   });
-  oferecerAtualizacao(dm, *janela, pastaPrograma);
+  aovivo::oferecerAtualizacao(dm, *janela, pastaPrograma);
   // The window was translated as it was made; the marks and labels added
   // here since are translated with it now.
   try {

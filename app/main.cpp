@@ -1,19 +1,19 @@
 #include <QApplication>
 #include <memory>
 
+#include "aovivo/ComandoRemoto.h"
 #include "app/Application.h"
-#include "app/ComandoRemoto.h"
 #include "app/ReportingApplication.h"
 #include "app/ShutdownGuard.h"
 #include "data/DM_Sonopaine.h"
 
 int main(int argc, char** argv) {
   // `--tocar`: a press sent to the running soundboard, and nothing more.
-  if (const std::optional<int> codigo = sono::app::comandoDeLinha(argc, argv)) return *codigo;
+  if (const std::optional<int> codigo = sono::aovivo::comandoDeLinha(argc, argv)) return *codigo;
   // One program per user: a second start brings the first one's window to
   // the front and ends, before it opens the database or takes the socket.
-  if (const std::optional<QString> aviso = sono::app::trazerInstanciaAberta())
-    return sono::app::avisarInstanciaAberta(argc, argv, *aviso);
+  if (const std::optional<QString> aviso = sono::aovivo::trazerInstanciaAberta())
+    return sono::aovivo::avisarInstanciaAberta(argc, argv, *aviso);
   sono::app::ShutdownGuard::blockTerminationSignals();
   sono::app::ReportingApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kyrel Sonopaine"));

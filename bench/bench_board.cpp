@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/pe/PeWriter.h"
 #include "support/data/TestDatabase.h"

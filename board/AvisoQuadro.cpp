@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "data/DM_Sonopaine.h"
 #include "data/TextoArmazenavel.h"
 #include "platform/text/CodePage.h"

@@ -13,7 +13,7 @@
 #include "platform/firebird/FbDataset.h"
 #include "platform/firebird/FbTransaction.h"
 #include "platform/widgets/Dialogs.h"
-#include "playback/U_PreEscuta.h"
+#include "playback/PreEscuta.h"
 
 namespace sono::board {
 

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/firebird/FbError.h"

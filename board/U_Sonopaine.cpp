@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "board/IdiomaInicial.h"
-#include "board/Pictures.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/skin/SkinData.h"
 #include "platform/text/FileLookup.h"
 #include "platform/text/ShortCut.h"
+#include "platform/widgets/Pictures.h"
 
 using sono::board::TQuadroBotoes;
 using sono::widgets::TPNGButton;
@@ -163,9 +163,9 @@ void TFrmSonopaine::montarBarraSuperior() {
   p3->setGeometry(0, 0, 106, 34);
   QFrame* p4 = painel(Panel2, "Panel4", true);
   p4->setGeometry(106, 0, 103, 34);
-  BEditarPerfil = botaoImagem(p3, "BEditarPerfil", QStringLiteral("Editar Perfil"), sono::board::imagemEditarPerfil(),
+  BEditarPerfil = botaoImagem(p3, "BEditarPerfil", QStringLiteral("Editar Perfil"), sono::widgets::imagemEditarPerfil(),
                               QRect(6, 4, 94, 25));
-  BOpcoes = botaoImagem(p4, "BOpcoes", QStringLiteral("Opções"), sono::board::imagemOpcoes(), QRect(4, 4, 94, 25));
+  BOpcoes = botaoImagem(p4, "BOpcoes", QStringLiteral("Opções"), sono::widgets::imagemOpcoes(), QRect(4, 4, 94, 25));
   connect(BEditarPerfil, &QAbstractButton::clicked, this, &TFrmSonopaine::BEditarPerfilClick);
   connect(BOpcoes, &QAbstractButton::clicked, this, &TFrmSonopaine::BOpcoesClick);
   // Until a window is given for them, the two buttons open nothing.
@@ -175,7 +175,7 @@ void TFrmSonopaine::montarBarraSuperior() {
 
   PPararTudo = painel(PPaiPerfil, "PPararTudo", true);
   PPararTudo->setFixedWidth(104);
-  BPararTudo = botaoImagem(PPararTudo, "BPararTudo", QStringLiteral("Parar tudo"), sono::board::imagemPararTudo(),
+  BPararTudo = botaoImagem(PPararTudo, "BPararTudo", QStringLiteral("Parar tudo"), sono::widgets::imagemPararTudo(),
                            QRect(5, 4, 94, 25));
   BPararTudo->setCursor(Qt::PointingHandCursor);
   h->addWidget(PPararTudo);
@@ -191,14 +191,14 @@ void TFrmSonopaine::montarBarraSuperior() {
   CbSequencia = new QCheckBox(QStringLiteral("Marcar sequência"), Panel5);
   CbSequencia->setObjectName(QStringLiteral("CbSequencia"));
   CbSequencia->setGeometry(6, 8, 108, 17);
-  imagemPlaySeqNormal = sono::board::imagemTocar();
-  imagemPlaySeqPressionada = sono::board::imagemPausar();
+  imagemPlaySeqNormal = sono::widgets::imagemTocar();
+  imagemPlaySeqPressionada = sono::widgets::imagemPausar();
   imagemPlaySeqSobre = imagemPlaySeqNormal;
   BPlaySeq =
       botaoImagem(Panel5, "BPlaySeq", QStringLiteral("Tocar sequência"), imagemPlaySeqNormal, QRect(116, 7, 120, 19));
   BPlaySeq->setImageDown(imagemPlaySeqPressionada);
   BPlaySeq->setImageOver(imagemPlaySeqSobre);
-  BLimpaSeq = botaoImagem(Panel5, "BLimpaSeq", QStringLiteral("Limpar sequência"), sono::board::imagemBorracha(),
+  BLimpaSeq = botaoImagem(Panel5, "BLimpaSeq", QStringLiteral("Limpar sequência"), sono::widgets::imagemBorracha(),
                           QRect(236, 5, 120, 22));
   for (TPNGButton* b : {BPlaySeq, BLimpaSeq}) {
     b->setEnabled(false);

@@ -17,10 +17,10 @@
 
 #include "board/BarraCompacta.h"
 #include "board/MarcaRegistroAtrasado.h"
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "platform/widgets/DBLookupComboBox.h"
 #include "platform/widgets/PngButton.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 
 class TDM;
 namespace sono::skin {

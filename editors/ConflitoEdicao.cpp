@@ -1,5 +1,7 @@
 #include "editors/ConflitoEdicao.h"
 
+#include <QLabel>
+
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -13,6 +15,28 @@ TCampoConflito CampoConflito(fb::FbDataset& ds, const fb::FbRow& outro, const QS
   c.meu = ds.field(i).asString();
   if (i < outro.size()) c.outro = outro[i].isNull() ? QString() : text::fromAnsi(outro[i].toBytes(), ds.codePage());
   return c;
+}
+
+TTextosConflito TRotulosConflito::textos() const {
+  return {aviso->text(), seus->text(), outro->text(), pergunta->text()};
+}
+
+TRotulosConflito CriarRotulosConflito(QWidget* parent) {
+  auto rotulo = [parent](const char* nome, const QString& texto) {
+    auto* l = new QLabel(texto, parent);
+    l->setObjectName(QLatin1String(nome));
+    l->setGeometry(QRect());
+    l->hide();
+    return l;
+  };
+  TRotulosConflito r;
+  r.aviso = rotulo("lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"));
+  r.seus = rotulo("lblSeusValores", QStringLiteral("Neste terminal"));
+  r.outro = rotulo("lblValoresOutroTerminal", QStringLiteral("No outro terminal"));
+  r.pergunta = rotulo("lblGravarSeusValores",
+                      QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os do outro "
+                                     "terminal)"));
+  return r;
 }
 
 QString TextoConflito(const TTextosConflito& textos, const QList<TCampoConflito>& campos) {

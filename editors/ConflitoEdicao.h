@@ -8,6 +8,7 @@
 
 #include "platform/firebird/FbDataset.h"
 
+class QLabel;
 class QWidget;
 
 namespace sono::editors {
@@ -30,6 +31,21 @@ struct TTextosConflito {
   QString outro;     // the other terminal's values
   QString pergunta;  // save the operator's values over them?
 };
+
+// The window's message labels of the question, hidden: lblAlteradoEmOutroTerminal,
+// lblSeusValores, lblValoresOutroTerminal and lblGravarSeusValores.
+struct TRotulosConflito {
+  QLabel* aviso = nullptr;
+  QLabel* seus = nullptr;
+  QLabel* outro = nullptr;
+  QLabel* pergunta = nullptr;
+  // Their texts now, in the current language.
+  TTextosConflito textos() const;
+};
+
+// Makes them on `parent` (the window or one of its panels, so they are
+// translated with it).
+TRotulosConflito CriarRotulosConflito(QWidget* parent);
 
 // The message: the warning, then each field that differs with both values.
 QString TextoConflito(const TTextosConflito& textos, const QList<TCampoConflito>& campos);

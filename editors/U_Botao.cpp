@@ -117,14 +117,7 @@ void TFrmBotoes::montarJanela() {
              QStringLiteral("A tecla \"%1\" é a tecla de parar tudo deste terminal e não pode ser a tecla de atalho "
                             "de um botão."),
              QRect());
-  lblAlteradoEmOutroTerminal =
-      rotulo(this, "lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"), QRect());
-  lblSeusValores = rotulo(this, "lblSeusValores", QStringLiteral("Neste terminal"), QRect());
-  lblValoresOutroTerminal = rotulo(this, "lblValoresOutroTerminal", QStringLiteral("No outro terminal"), QRect());
-  lblGravarSeusValores = rotulo(this, "lblGravarSeusValores",
-                                QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
-                                               "do outro terminal)"),
-                                QRect());
+  RotulosConflito = editors::CriarRotulosConflito(this);
   // Two lines at most: a long gain note wraps.
   LLoudness = rotulo(this, "LLoudness", QString(), QRect(8, 212, 337, 32));
   LLoudness->setWordWrap(true);
@@ -140,8 +133,7 @@ void TFrmBotoes::montarJanela() {
       rotulo(this, "lblLoudnessFalhou", QStringLiteral("Loudness: o arquivo não pôde ser medido"), QRect());
   lblLoudnessSilencio = rotulo(this, "lblLoudnessSilencio", QStringLiteral("Loudness: silêncio"), QRect());
   for (QLabel* l : {lblATeclaAtalho, lblJaEstaSendoUtilizadaNestePerfil, lblCaminhoLongoDemais,
-                    lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho, lblAlteradoEmOutroTerminal,
-                    lblSeusValores, lblValoresOutroTerminal, lblGravarSeusValores, lblLoudnessMedida,
+                    lblCaminhoComCaracteresInvalidos, lblTeclaPararTudoNaoPodeSerAtalho, lblLoudnessMedida,
                     lblLoudnessSemAlvo, lblLoudnessLimitado, lblLoudnessMedindo, lblLoudnessFalhou,
                     lblLoudnessSilencio})
     l->hide();
@@ -409,8 +401,7 @@ void TFrmBotoes::BGravarAfterAction(bool& erro) {
 
 void TFrmBotoes::AlteradoEmOutroTerminal() {
   fb::FbDataset* q = dm_.Q_Sonopaine;
-  const editors::TTextosConflito textos{lblAlteradoEmOutroTerminal->text(), lblSeusValores->text(),
-                                        lblValoresOutroTerminal->text(), lblGravarSeusValores->text()};
+  const editors::TTextosConflito textos = RotulosConflito.textos();
   auto voltarAEditar = [q] {
     try {
       if (q->active()) q->edit();

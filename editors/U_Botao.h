@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+#include "editors/ConflitoEdicao.h"
 #include "platform/widgets/DBButton.h"
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBEdit.h"
@@ -91,10 +92,7 @@ class TFrmBotoes : public QDialog {
   QLabel* lblCaminhoComCaracteresInvalidos;
   QLabel* lblTeclaPararTudoNaoPodeSerAtalho;
   // The save found the button changed on another terminal.
-  QLabel* lblAlteradoEmOutroTerminal;
-  QLabel* lblSeusValores;
-  QLabel* lblValoresOutroTerminal;
-  QLabel* lblGravarSeusValores;
+  sono::editors::TRotulosConflito RotulosConflito;
   // The file's loudness, true peak and gain.
   QLabel* LLoudness;
   QLabel* lblLoudnessMedida;

@@ -14,17 +14,17 @@
 #include <stdexcept>
 
 #include "data/DM_Sonopaine.h"
-#include "editors/ImagensEditores.h"
 #include "editors/ConflitoEdicao.h"
-#include "platform/firebird/FbError.h"
 #include "editors/PlacasSom.h"
 #include "editors/RegrasOpcoes.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcTranslate.h"
 #include "i18n/LcUnit.h"
 #include "platform/audio/WaveOut.h"
+#include "platform/firebird/FbError.h"
 #include "platform/skin/SkinData.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Pictures.h"
 #include "platform/widgets/PngButton.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -148,7 +148,7 @@ void TFrmOpcoes::montarJanela() {
   btnVerificarAtualizacoes = new widgets::TPNGButton(this);
   btnVerificarAtualizacoes->setObjectName(QStringLiteral("btnVerificarAtualizacoes"));
   btnVerificarAtualizacoes->setText(QStringLiteral("Verificar Atualizações"));
-  btnVerificarAtualizacoes->setImageNormal(imagemAtualizacao());
+  btnVerificarAtualizacoes->setImageNormal(widgets::imagemAtualizacao());
   QFont verdana(QStringLiteral("Verdana"));
   verdana.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
   verdana.setBold(true);
@@ -174,17 +174,8 @@ void TFrmOpcoes::montarJanela() {
              QStringLiteral("As opções estão sendo gravadas por outro terminal neste momento. Nada do que foi "
                             "escolhido se perdeu: clique em Gravar de novo."),
              QRect());
-  lblAlteradoEmOutroTerminal =
-      rotulo(this, "lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"), QRect());
-  lblSeusValores = rotulo(this, "lblSeusValores", QStringLiteral("Neste terminal"), QRect());
-  lblValoresOutroTerminal = rotulo(this, "lblValoresOutroTerminal", QStringLiteral("No outro terminal"), QRect());
-  lblGravarSeusValores = rotulo(this, "lblGravarSeusValores",
-                                QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os "
-                                               "do outro terminal)"),
-                                QRect());
-  for (QLabel* l : {lblOpcoesEmUsoPorOutroTerminal, lblAlteradoEmOutroTerminal, lblSeusValores, lblValoresOutroTerminal,
-                    lblGravarSeusValores})
-    l->hide();
+  RotulosConflito = editors::CriarRotulosConflito(this);
+  lblOpcoesEmUsoPorOutroTerminal->hide();
 
   // Used for its queries only (the buffer size); never opened here.
   WaveOutSonopaine = new TMMWaveOut(this);
@@ -396,8 +387,7 @@ void TFrmOpcoes::SBSalvarClick() {
 
 bool TFrmOpcoes::AlteradoEmOutroTerminal() {
   fb::FbTable* t = dm_.TB_Configuracao;
-  const editors::TTextosConflito textos{lblAlteradoEmOutroTerminal->text(), lblSeusValores->text(),
-                                        lblValoresOutroTerminal->text(), lblGravarSeusValores->text()};
+  const editors::TTextosConflito textos = RotulosConflito.textos();
   for (;;) {
     fb::FbRow outro;
     try {

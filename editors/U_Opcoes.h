@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "editors/ConflitoEdicao.h"
 #include "platform/widgets/DBButton.h"
 
 class QGroupBox;
@@ -88,10 +89,7 @@ class TFrmOpcoes : public QDialog {
   // Message label: a save another terminal's save of the options held up.
   QLabel* lblOpcoesEmUsoPorOutroTerminal;
   // The save found the options changed on another terminal.
-  QLabel* lblAlteradoEmOutroTerminal;
-  QLabel* lblSeusValores;
-  QLabel* lblValoresOutroTerminal;
-  QLabel* lblGravarSeusValores;
+  sono::editors::TRotulosConflito RotulosConflito;
 
  protected:
   void showEvent(QShowEvent* e) override;

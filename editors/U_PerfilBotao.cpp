@@ -113,14 +113,7 @@ void TFrmPerfilBotao::montarJanela() {
   lblConfirmacao = mensagem(Panel1, "lblConfirmacao", QStringLiteral("Confirmação"));
   lblDesejaGravarAsAlteracoesDestePerfil = mensagem(Panel1, "lblDesejaGravarAsAlteracoesDestePerfil",
                                                     QStringLiteral("Deseja gravar as alterações deste perfil?"));
-  lblAlteradoEmOutroTerminal =
-      mensagem(Panel1, "lblAlteradoEmOutroTerminal", QStringLiteral("Alterado em outro terminal"));
-  lblSeusValores = mensagem(Panel1, "lblSeusValores", QStringLiteral("Neste terminal"));
-  lblValoresOutroTerminal = mensagem(Panel1, "lblValoresOutroTerminal", QStringLiteral("No outro terminal"));
-  lblGravarSeusValores =
-      mensagem(Panel1, "lblGravarSeusValores",
-               QStringLiteral("Gravar os seus valores por cima dos do outro terminal? (Não: ficam os do outro "
-                              "terminal)"));
+  RotulosConflito = editors::CriarRotulosConflito(Panel1);
 
   fb::FbDataSource* ds = dm_.DS_PerfilBotoes;
   DBEdit1->setDataSource(ds, QStringLiteral("PBO_DESCRICAO"));
@@ -194,8 +187,7 @@ void TFrmPerfilBotao::SBSalvarAfterAction(bool& erro) {
 
 void TFrmPerfilBotao::AlteradoEmOutroTerminal() {
   fb::FbDataset* q = dm_.Q_PerfilBotoes;
-  const editors::TTextosConflito textos{lblAlteradoEmOutroTerminal->text(), lblSeusValores->text(),
-                                        lblValoresOutroTerminal->text(), lblGravarSeusValores->text()};
+  const editors::TTextosConflito textos = RotulosConflito.textos();
   for (;;) {
     fb::FbRow outro;
     try {

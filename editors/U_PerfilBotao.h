@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "editors/ConflitoEdicao.h"
 #include "platform/firebird/FbValue.h"
 #include "platform/widgets/DBButton.h"
 #include "platform/widgets/DBComboBox.h"
@@ -62,10 +63,7 @@ class TFrmPerfilBotao : public QDialog {
   QLabel* lblConfirmacao;
   QLabel* lblDesejaGravarAsAlteracoesDestePerfil;
   // The save found the profile changed on another terminal.
-  QLabel* lblAlteradoEmOutroTerminal;
-  QLabel* lblSeusValores;
-  QLabel* lblValoresOutroTerminal;
-  QLabel* lblGravarSeusValores;
+  sono::editors::TRotulosConflito RotulosConflito;
 
  protected:
   void showEvent(QShowEvent* e) override;

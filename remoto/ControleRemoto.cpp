@@ -7,17 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "board/U_Sonopaine.h"
-#include "i18n/LcTranslate.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/widgets/DBLookupComboBox.h"
 #include "platform/widgets/Gauge.h"
 #include "platform/widgets/ImageList.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 #include "remoto/ServidorRemoto.h"
+#include "remoto/U_ControleRemoto.h"
 
 namespace sono::remoto {
 
@@ -25,24 +24,6 @@ namespace sono::remoto {
 extern const char kPaginaRemoto[];
 
 namespace {
-
-struct Texto {
-  const char* nome;
-  const char* texto;
-};
-constexpr Texto kTextos[] = {
-    {"lblPararTudo", "Parar tudo"},
-    {"lblPerfil", "Perfil:"},
-    {"lblCodigoAcesso", "Código de acesso"},
-    {"lblEntrar", "Entrar"},
-    {"lblCodigoRecusado", "Código de acesso recusado."},
-    {"lblAguarde", "Tentativas demais; aguarde um pouco."},
-    {"lblSemConexao", "Sem conexão com o Sonopaine; tentando de novo…"},
-    {"lblArquivoFaltando", "Arquivo não encontrado"},
-    {"lblSemSaida", "Sem saída de áudio"},
-    {"lblMarcandoSequencia", "Marcando sequência"},
-    {"lblSequenciaTocando", "Sequência tocando"},
-};
 
 QString idioma(const TFrmSonopaine& janela) {
   switch (janela.CBIdiomas ? janela.CBIdiomas->currentData().toInt() : 1046) {
@@ -62,28 +43,6 @@ QByteArray png(const QImage& img) {
 }
 
 }  // namespace
-
-TFrmControleRemoto::TFrmControleRemoto(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FrmControleRemoto"));
-  setWindowTitle(QStringLiteral("Controle remoto"));
-  for (const Texto& t : kTextos) {
-    auto* l = new QLabel(QString::fromUtf8(t.texto), this);
-    l->setObjectName(QLatin1String(t.nome));
-    l->hide();
-  }
-  try {
-    i18n::LcTranslateComponent(this);
-  } catch (const std::exception& e) {
-    qWarning("Language of the web remote: %s", e.what());
-  }
-}
-
-QJsonObject TFrmControleRemoto::textos() const {
-  QJsonObject o;
-  for (const Texto& t : kTextos)
-    if (const auto* l = findChild<QLabel*>(QLatin1String(t.nome))) o.insert(QLatin1String(t.nome + 3), l->text());
-  return o;
-}
 
 TControleRemoto::TControleRemoto(TFrmSonopaine& janela, std::function<void()> pararTudo, QObject* parent)
     : QObject(parent),

@@ -22,17 +22,8 @@ class TFrmSonopaine;
 
 namespace sono::remoto {
 
+class TFrmControleRemoto;
 class TServidorRemoto;
-
-// The page's texts, as hidden labels of a window that is never shown, so
-// they are translated with every other window when the language changes.
-class TFrmControleRemoto : public QDialog {
-  Q_OBJECT
- public:
-  explicit TFrmControleRemoto(QWidget* parent = nullptr);
-  // The texts by the labels' names without "lbl".
-  QJsonObject textos() const;
-};
 
 class TControleRemoto : public QObject {
   Q_OBJECT

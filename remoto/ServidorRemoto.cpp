@@ -14,6 +14,7 @@
 #include <QWebSocket>
 
 #include "platform/httpserver/GuardedTcpServer.h"
+#include "platform/httpserver/MethodName.h"
 
 namespace sono::remoto {
 
@@ -41,19 +42,6 @@ QByteArray cabecalho(const QHttpServerRequest& r, const char* nome) {
   for (const auto& [chave, valor] : r.headers())
     if (chave.compare(nome, Qt::CaseInsensitive) == 0) return valor;
   return {};
-}
-
-QByteArray metodo(QHttpServerRequest::Method m) {
-  switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OUTRO";
-  }
 }
 
 }  // namespace
@@ -109,7 +97,7 @@ class TNucleoRemoto : public QAbstractHttpServer {
     if (cabecalho(r, "Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
     http::GuardedTcpServer::requestHandled(socket);
     TPedidoHttp p;
-    p.metodo = metodo(r.method());
+    p.metodo = http::methodName(r.method(), "OUTRO");
     p.caminho = r.url().path();
     p.autorizacao = cabecalho(r, "Authorization");
     p.origem = cabecalho(r, "Origin");

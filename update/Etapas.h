@@ -18,7 +18,7 @@ enum class Etapa {
 };
 
 // What a step's item shows, by the index of its icon in the step list's
-// image list (Imagens.h draws them).
+// image list (widgets::imagemEtapa draws them).
 enum IconeEtapa { Pendente = 0, Feita = 1, Falhou = 2, EmAndamento = 3 };
 
 inline constexpr int kEtapas = static_cast<int>(Etapa::Finalizacao) + 1;

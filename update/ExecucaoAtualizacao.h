@@ -77,7 +77,7 @@ class TExecucaoAtualizacao : public QObject {
   // An installation has run to its end (done or failed), or the run was
   // cancelled: nothing more comes of this object's run.
   bool encerrada() const { return encerrada_; }
-  // The icon a step shows (Imagens.h).
+  // The icon a step shows (widgets::imagemEtapa).
   IconeEtapa icone(Etapa e) const { return icones_[static_cast<std::size_t>(indice(e))]; }
   // The version-query answer, and the identity last read (G and V).
   const QString& resposta() const { return resposta_; }

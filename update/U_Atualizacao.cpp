@@ -4,8 +4,8 @@
 #include <QScreen>
 
 #include "i18n/LcTranslate.h"
+#include "platform/widgets/Pictures.h"
 #include "update/Etapas.h"
-#include "update/Imagens.h"
 #include "update/Progresso.h"
 #include "update/U_HistoricoAtualizacoes.h"
 
@@ -120,7 +120,7 @@ void TFrmAtualizacao::montarJanela() {
   Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(2, 2, 176, 294);
-  Image1->setPixmap(update::imagemLateral(176, 294));
+  Image1->setPixmap(widgets::imagemLateralAtualizacao(176, 294));
 
   PanelEtapas = new QFrame(this);
   PanelEtapas->setObjectName(QStringLiteral("PanelEtapas"));
@@ -139,8 +139,10 @@ void TFrmAtualizacao::montarJanela() {
   TreeView1->setPalette(pal);
   ImageList1 = new widgets::TImageList(QSize(16, 16), this);
   ImageList1->setObjectName(QStringLiteral("ImageList1"));
-  for (update::IconeEtapa i : {update::Pendente, update::Feita, update::Falhou, update::EmAndamento})
-    ImageList1->add(update::iconeEtapa(i));
+  // In the order of update::IconeEtapa.
+  for (widgets::MarcaEtapa m : {widgets::MarcaEtapa::Pendente, widgets::MarcaEtapa::Feita, widgets::MarcaEtapa::Falhou,
+                                widgets::MarcaEtapa::EmAndamento})
+    ImageList1->add(widgets::imagemEtapa(m));
   for (const char* item : update::kTextosEtapas) {
     auto* it = new QListWidgetItem(QString::fromUtf8(item), TreeView1);
     it->setSizeHint(QSize(380, 20));

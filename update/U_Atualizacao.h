@@ -41,7 +41,7 @@ class TFrmAtualizacao : public QDialog {
   sono::update::TExecucaoAtualizacao& execucao() { return *execucao_; }
   // The messages' texts as the window's labels hold them now.
   sono::update::TextosAtualizacao textos() const;
-  // The icon index an item of the step list shows (Imagens.h).
+  // The icon index an item of the step list shows (widgets::imagemEtapa).
   int iconeEtapa(int etapa) const;
   // True once the window has closed itself (end of an installation) or
   // was closed; a run started before showing may end that way.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
@@ -348,9 +349,22 @@ void AudioEngine::shutDown() {
   joinWarmers();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto held = host::lock();
-  // The voices stay where they are: the process is ending.
+  // The voices stay where they are (an output may still hold one): the
+  // process is ending.
   for (auto& [device, m] : mixers_) m->close(VoiceEnd::Stopped);
   mixers_.clear();
+  // No callback runs any more, so the feeders are let go and joined: no
+  // thread of ours outlives the application. One caught in a read that
+  // hangs (a share gone away) is waited for a second at most, then left to
+  // the end of the process; its voice stays held here, never freed under it.
+  std::vector<std::shared_ptr<Voice>> voices = graveyard_;
+  for (const auto& [v, h] : held_) voices.push_back(h.voice);
+  for (const auto& v : voices) v->quitFeeder();
+  const std::int64_t until = monotonicNs() + 1000000000;
+  for (const auto& v : voices) {
+    while (!v->feederExited() && monotonicNs() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (v->feederExited()) v->joinFeeder();
+  }
 }
 
 void warmUp(int deviceId) { AudioEngine::instance().warmUp(deviceId); }

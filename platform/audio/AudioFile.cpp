@@ -49,7 +49,11 @@ sono::audio::PcmFormat TMMAudioFile::format() const {
 qint64 TMMAudioFile::toUnits(std::int64_t frames) const {
   if (!playhead_) return 0;
   if (timeFormat_ == tfSample) return frames;
-  return frames * 1000 / playhead_->format().sampleRate;
+  const int rate = playhead_->format().sampleRate;
+  if (rate <= 0) return 0;
+  // Whole seconds first: a length read from a damaged header may be near the
+  // largest count a 64-bit number holds, and frames × 1000 would overflow.
+  return frames / rate * 1000 + frames % rate * 1000 / rate;
 }
 
 qint64 TMMAudioFile::position() const { return playhead_ ? toUnits(playhead_->positionFrames()) : 0; }

@@ -18,7 +18,7 @@ sono_add_fuzzer(fuzz_update_manifest
 
 sono_add_fuzzer(fuzz_trigger_request
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_trigger_request.cpp
-  LIBS sono_app
+  LIBS sono_aovivo_logica
   LABELS update
   CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus/trigger)
 

@@ -8,7 +8,7 @@ sono_add_test(test_error_report
 # A database server that dies, restarts or hangs under the running board:
 # a server of the test's own, the test sound server, a second connection.
 sono_add_test(test_db_faults
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dbfaults/tst_dbfaults.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dbfaults/tst_dbfaults.cpp ${CMAKE_CURRENT_LIST_DIR}/app/TerminalFixture.h
           ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
   LIBS sono_app sono_test_audio_support Qt6::Network
   LABELS data gui
@@ -25,7 +25,7 @@ sono_add_test(test_shutdown_modal
 # A second start of the program beside a running one.
 sono_add_test(test_single_instance
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_instanciaunica.cpp
-  LIBS sono_app
+  LIBS sono_aovivo
   LABELS gui
   ENV "SONO_PROGRAMA=$<TARGET_FILE:Sonopaine>")
 add_dependencies(test_single_instance Sonopaine)
@@ -34,7 +34,7 @@ add_dependencies(test_single_instance Sonopaine)
 # reach the other live; restarts, modal boxes, sounding buttons and two saves
 # of the same button. A server of the test's own and the test sound server.
 sono_add_test(test_outros_terminais
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_outrosterminais.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/tst_outrosterminais.cpp ${CMAKE_CURRENT_LIST_DIR}/app/TerminalFixture.h
           ${CMAKE_CURRENT_SOURCE_DIR}/support/audio/SanitizerDefaults.cpp
   LIBS sono_app sono_test_audio_support Qt6::Network
   LABELS data gui

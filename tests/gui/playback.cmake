@@ -32,7 +32,7 @@ add_dependencies(test_on_air Sonopaine)
 # on a file that does not answer; the top bar's mark while lines wait.
 sono_add_test(test_log_writer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback/tst_escritorlinhas.cpp
-  LIBS sono_app
+  LIBS sono_aovivo
   LABELS playback gui)
 # Outside faults on air: a network share that stops answering (a FUSE file
 # system of the test's own) and the sound server going away and coming

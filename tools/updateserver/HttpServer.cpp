@@ -13,26 +13,12 @@
 #include <optional>
 
 #include "platform/httpserver/GuardedTcpServer.h"
+#include "platform/httpserver/MethodName.h"
 
 namespace sono::updateserver {
 namespace {
 
 constexpr qint64 kBlock = 256 * 1024;
-
-QByteArray methodName(QHttpServerRequest::Method m) {
-  switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "UNKNOWN";
-  }
-}
 
 // The statuses answers use; any other is sent as 500 (the responder
 // names only the statuses it knows).
@@ -115,7 +101,7 @@ class HttpServer::Core : public QAbstractHttpServer {
   bool handleRequest(const QHttpServerRequest& r, QTcpSocket* socket) override {
     http::GuardedTcpServer::requestHandled(socket);
     Request req;
-    req.method = methodName(r.method());
+    req.method = http::methodName(r.method(), "UNKNOWN");
     const QUrl& url = r.url();
     req.path = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (req.path.isEmpty()) req.path = "/";

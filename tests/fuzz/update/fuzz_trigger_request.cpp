@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/PedidoTocar.h"
+#include "aovivo/PedidoTocar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray linha(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QString argumento, erro;
-  if (sono::app::LerPedido(linha, argumento, erro)) {
+  if (sono::aovivo::LerPedido(linha, argumento, erro)) {
     if (!erro.isEmpty() || argumento.contains(u'\n')) std::abort();
     QString outro, erro2;
-    if (!sono::app::LerPedido(sono::app::MontarPedido(argumento), outro, erro2) || outro != argumento) std::abort();
+    if (!sono::aovivo::LerPedido(sono::aovivo::MontarPedido(argumento), outro, erro2) || outro != argumento) std::abort();
     const QStringList descricoes{QStringLiteral("Vinheta"), argumento, QString()};
     QString erro3;
-    const int i = sono::app::LocalizarBotao(argumento, descricoes, erro3);
+    const int i = sono::aovivo::LocalizarBotao(argumento, descricoes, erro3);
     if (i < -1 || i >= descricoes.size() || (i < 0 && erro3.isEmpty())) std::abort();
   } else if (erro.isEmpty()) {
     std::abort();

@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "app/ComandoRemoto.h"
-#include "app/PedidoTocar.h"
+#include "aovivo/ComandoRemoto.h"
+#include "aovivo/PedidoTocar.h"
 
 using namespace sono;
 
@@ -20,7 +20,7 @@ class TstInstanciaUnica : public QObject {
     const QString nome = QStringLiteral("sono-teste-instancia-%1").arg(QCoreApplication::applicationPid());
     int mostrado = 0;
     QStringList tocados;
-    app::TServidorComandos servidor([&](const QString& a) {
+    aovivo::TServidorComandos servidor([&](const QString& a) {
       tocados << a;
       return QString();
     });
@@ -57,7 +57,7 @@ class TstInstanciaUnica : public QObject {
     std::atomic<bool> feito = false;
     // Sent from a thread of its own while this one's event loop answers.
     std::thread cliente([&] {
-      codigo = app::enviarTocar(nome, QStringLiteral("1"), mensagem);
+      codigo = aovivo::enviarTocar(nome, QStringLiteral("1"), mensagem);
       feito = true;
     });
     QDeadlineTimer limite(10000);
@@ -71,8 +71,8 @@ class TstInstanciaUnica : public QObject {
   // still goes through the press's reader.
   void showRequestAndPressShareOneReader() {
     QString argumento, erro;
-    QVERIFY(!app::LerPedido(app::kPedidoMostrar, argumento, erro));
-    QVERIFY(app::LerPedido(app::MontarPedido(QStringLiteral("Vinheta")), argumento, erro));
+    QVERIFY(!aovivo::LerPedido(aovivo::kPedidoMostrar, argumento, erro));
+    QVERIFY(aovivo::LerPedido(aovivo::MontarPedido(QStringLiteral("Vinheta")), argumento, erro));
     QCOMPARE(argumento, QStringLiteral("Vinheta"));
   }
 };

@@ -10,12 +10,10 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/JanelaPrincipal.h"
+#include "TerminalFixture.h"
 #include "board/ComandosBotao.h"
 #include "board/SeguirOutrosTerminais.h"
 #include "board/U_Sonopaine.h"
@@ -25,9 +23,11 @@
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/audio/MonitorRecorder.h"
+#include "support/audio/RecordedSink.h"
 #include "support/audio/TestSoundServer.h"
 #include "support/audio/ToneAnalysis.h"
 #include "support/audio/ToneFiles.h"
+#include "support/data/OwnFirebirdServer.h"
 #include "support/data/TestDatabase.h"
 
 using namespace sono;
@@ -38,46 +38,9 @@ namespace {
 // Generous: the bound is a second; a loaded test machine may take longer.
 constexpr int kEsperaMs = 15000;
 
-int portaLivre() {
-  QTcpServer s;
-  if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
-  return s.serverPort();
-}
-
-// A Firebird server of this test's own.
-class Servidor {
- public:
-  Servidor() : porta_(portaLivre()) {}
-  ~Servidor() { comando("stop"); }
-  bool comando(const char* c) const {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(SONO_FIREBIRD_SERVICE), {QString::fromLatin1(c), QString::number(porta_)});
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
-  QString nome(const QString& caminho) const { return QStringLiteral("localhost/%1:%2").arg(porta_).arg(caminho); }
-  int porta() const { return porta_; }
-
- private:
-  int porta_;
-};
-
 // One studio terminal on `banco`.
-struct Terminal {
-  explicit Terminal(const QString& banco) {
-    pasta.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(banco) + "\r\n");
-    dm = std::make_unique<TDM>(pasta.path());
-    dm->DataModuleCreate();
-    w = app::criarJanelaPrincipal(*dm, pasta.path());
-    w->resize(1000, 600);
-    w->show();
-    QCoreApplication::processEvents();
-  }
-  ~Terminal() {
-    w.reset();
-    dm.reset();
-  }
-  board::TQuadroBotoes& q() const { return *w->quadro(); }
+struct Terminal : TerminalEstudio {
+  explicit Terminal(const QString& banco) { abrir(banco); }
   QStringList descricoes() const {
     QStringList out;
     for (const board::TLinhaBotao& l : q().Linhas) out << l.descricao;
@@ -108,10 +71,6 @@ struct Terminal {
     dm->Q_Sonopaine->deleteRecord();
     q().MontarBotoes();
   }
-
-  TestFolder pasta;
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<TFrmSonopaine> w;
 };
 
 }  // namespace
@@ -119,7 +78,7 @@ struct Terminal {
 class TestOutrosTerminais : public QObject {
   Q_OBJECT
  private:
-  Servidor servidor_;
+  OwnFirebirdServer servidor_;
   QTemporaryDir sons_;
   int dispositivo_ = -1;
   TestFolder base_;
@@ -129,13 +88,10 @@ class TestOutrosTerminais : public QObject {
 
  private slots:
   void initTestCase() {
-    keepEmbeddedEngineLoaded();
-    const QString problema = useTestSoundServer();
+    const QString problema = useRecordedSink(dispositivo_);
     if (!problema.isEmpty()) QFAIL(qPrintable(problema));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
-    QVERIFY(servidor_.porta() > 0);
-    QVERIFY(servidor_.comando("start"));
+    QVERIFY(servidor_.port() > 0);
+    QVERIFY(servidor_.command("start"));
     // Long enough that, on a loaded machine, the other terminal's two commits
     // and the rebuild are over well before either tone ends: the recording is
     // looked at just after the rebuild.
@@ -146,8 +102,8 @@ class TestOutrosTerminais : public QObject {
   // Each case on a database of its own: profile "Um" with "La" (440 Hz) and
   // "Mi" (660 Hz), profile "Dois" empty.
   void init() {
-    QVERIFY(servidor_.comando("start"));
-    banco_ = servidor_.nome(base_.newDatabase(QUuid::createUuid().toString(QUuid::Id128) + ".FDB"));
+    QVERIFY(servidor_.command("start"));
+    banco_ = servidor_.name(base_.newDatabase(QUuid::createUuid().toString(QUuid::Id128) + ".FDB"));
     Peer peer(banco_);
     peer.exec("INSERT INTO TB_PERFILBOTOES (PBO_CODIGO, PBO_DESCRICAO, PBO_TAMANHO) VALUES (1, 'Um', 100)");
     peer.exec("INSERT INTO TB_PERFILBOTOES (PBO_CODIGO, PBO_DESCRICAO, PBO_TAMANHO) VALUES (2, 'Dois', 100)");
@@ -208,9 +164,9 @@ class TestOutrosTerminais : public QObject {
   void servidorReiniciado() {
     Terminal b(banco_);
     QTRY_VERIFY_WITH_TIMEOUT(b.dm->OuvindoOutrosTerminais(), kEsperaMs);
-    QVERIFY(servidor_.comando("kill"));
+    QVERIFY(servidor_.command("kill"));
     QTRY_VERIFY_WITH_TIMEOUT(!b.dm->OuvindoOutrosTerminais(), kEsperaMs);
-    QVERIFY(servidor_.comando("start"));
+    QVERIFY(servidor_.command("start"));
     QTRY_VERIFY_WITH_TIMEOUT(b.dm->OuvindoOutrosTerminais(), kEsperaMs);
 
     // Another terminal's commit, as the data module posts it.

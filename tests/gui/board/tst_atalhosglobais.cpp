@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "../playback/PlaybackFixture.h"
-#include "app/AtalhosGlobaisQuadro.h"
+#include "aovivo/AtalhosGlobaisQuadro.h"
 #include "platform/hotkeys/X11Hotkeys.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/audio/ToneFiles.h"
@@ -129,11 +129,8 @@ class TestAtalhosGlobais : public QObject {
     }
     QVERIFY2(pronto, "the virtual display did not come up");
 
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(dir_.filePath("longo440.wav"), ToneKind::Wav, 440, 4.0));
   }
@@ -144,7 +141,7 @@ class TestAtalhosGlobais : public QObject {
 
   void aKeyTypedIntoAnotherProgramPressesTheButton() {
     Estudio e({botao("Um", dir_.filePath("longo440.wav"), "N", "Ctrl+F")}, dispositivo_);
-    app::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_), nullptr);
+    aovivo::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_), nullptr);
     atalhos.setLigado(true);
     OutroCliente outro(display_);
     QVERIFY(outro.ok());
@@ -175,7 +172,7 @@ class TestAtalhosGlobais : public QObject {
                botao("Dois", dir_.filePath("longo440.wav"), "N", "Ctrl+H")},
               dispositivo_);
     dialogs::ScopedResponder r;
-    app::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_),
+    aovivo::TAtalhosGlobaisQuadro atalhos(*e.w->quadro(), std::make_unique<hotkeys::X11Hotkeys>(display_),
                                        e.w->lblAtalhosEmUsoPorOutroPrograma);
     atalhos.setLigado(true);
     QTRY_COMPARE(r.texts().size(), 1);

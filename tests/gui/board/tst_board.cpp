@@ -8,7 +8,7 @@
 
 #include "BoardFixture.h"
 #include "board/BoardLayout.h"
-#include "board/U_QuadroBotoes.h"
+#include "board/QuadroBotoes.h"
 #include "platform/pe/PeWriter.h"
 #include "platform/widgets/Dialogs.h"
 

@@ -75,11 +75,8 @@ class TestComandos : public QObject {
 
  private slots:
   void initTestCase() {
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(writeTone(som("a440.wav"), ToneKind::Wav, 440, 3.0));
   }
 

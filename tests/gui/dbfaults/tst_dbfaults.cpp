@@ -8,13 +8,11 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/EntradaDuranteEspera.h"
-#include "app/JanelaPrincipal.h"
+#include "../app/TerminalFixture.h"
+#include "aovivo/EntradaDuranteEspera.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/U_Botao.h"
@@ -23,9 +21,11 @@
 #include "platform/text/CodePage.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/audio/MonitorRecorder.h"
+#include "support/audio/RecordedSink.h"
 #include "support/audio/TestSoundServer.h"
 #include "support/audio/ToneAnalysis.h"
 #include "support/audio/ToneFiles.h"
+#include "support/data/OwnFirebirdServer.h"
 #include "support/data/TestDatabase.h"
 
 using namespace sono;
@@ -44,40 +44,13 @@ int inicioDoTom(const ToneAnalysis& a, double freq) {
   return -1;
 }
 
-int portaLivre() {
-  QTcpServer s;
-  if (!s.listen(QHostAddress::LocalHost, 0)) return 0;
-  return s.serverPort();
-}
-
-// A Firebird server of this test's own.
-class Servidor {
- public:
-  Servidor() : porta_(portaLivre()) {}
-  ~Servidor() { comando("stop"); }
-
-  // start, kill, freeze, resume, stop (see the service script).
-  bool comando(const char* c) const {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(SONO_FIREBIRD_SERVICE), {QString::fromLatin1(c), QString::number(porta_)});
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
-  // The connection string of `caminho` on this server.
-  QString nome(const QString& caminho) const { return QStringLiteral("localhost/%1:%2").arg(porta_).arg(caminho); }
-  int porta() const { return porta_; }
-
- private:
-  int porta_;
-};
-
 // The data module and main window of a terminal whose BaseKyrel.ini names
 // a database on `servidor`: profile "Um" with a 440 Hz button (F5) and a
 // 660 Hz button (F6), profile "Dois" with an 880 Hz button. `antes` runs on
 // the database before the terminal connects.
-struct Estacao {
-  Estacao(const Servidor& s, const QString& sons, int dispositivo, const QByteArray& antes = {}) {
-    banco = s.nome(pasta.newDatabase());
+struct Estacao : TerminalEstudio {
+  Estacao(const OwnFirebirdServer& s, const QString& sons, int dispositivo, const QByteArray& antes = {}) {
+    banco = s.name(pasta.newDatabase());
     // From here on only the server opens the file.
     {
       Peer peer(banco);
@@ -98,20 +71,9 @@ struct Estacao {
                 ", CFG_BUFFERSSONOPAINE = 10");
       if (!antes.isEmpty()) peer.exec(antes);
     }
-    pasta.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(banco) + "\r\n");
-    dm = std::make_unique<TDM>(pasta.path());
-    dm->DataModuleCreate();
-    w = app::criarJanelaPrincipal(*dm, pasta.path());
-    w->resize(1000, 600);
-    w->show();
-    QCoreApplication::processEvents();
-  }
-  ~Estacao() {
-    w.reset();
-    dm.reset();
+    abrir(banco);
   }
 
-  board::TQuadroBotoes& q() const { return *w->quadro(); }
   TRSpeedButton* b(int i) const { return q().Botoes.value(i); }
   bool tocando(int i) const {
     TMMWaveOut* s = q().Posicoes.value(i).saida;
@@ -129,10 +91,7 @@ struct Estacao {
     return static_cast<int>(peer.scalar("SELECT COUNT(*) FROM TB_SONOPAINE WHERE " + where).toInteger());
   }
 
-  TestFolder pasta;
   QString banco;
-  std::unique_ptr<TDM> dm;
-  std::unique_ptr<TFrmSonopaine> w;
 };
 
 void clicar(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
@@ -144,23 +103,20 @@ class TestDbFaults : public QObject {
  private:
   QTemporaryDir sons_;
   int dispositivo_ = -1;
-  Servidor servidor_;
+  OwnFirebirdServer servidor_;
 
  private slots:
   void initTestCase() {
-    keepEmbeddedEngineLoaded();
-    const QString problema = useTestSoundServer();
+    const QString problema = useRecordedSink(dispositivo_);
     if (!problema.isEmpty()) QFAIL(qPrintable(problema));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
-    QVERIFY(servidor_.porta() > 0);
-    QVERIFY(servidor_.comando("start"));
+    QVERIFY(servidor_.port() > 0);
+    QVERIFY(servidor_.command("start"));
     QVERIFY(writeTone(sons_.filePath("a440.wav"), ToneKind::Wav, 440, 2.0));
     QVERIFY(writeTone(sons_.filePath("e660.wav"), ToneKind::Wav, 660, 2.0));
     QVERIFY(writeTone(sons_.filePath("c880.wav"), ToneKind::Wav, 880, 0.5));
   }
 
-  void init() { QVERIFY(servidor_.comando("start")); }
+  void init() { QVERIFY(servidor_.command("start")); }
 
   // Killed: the board plays on, a profile switch is refused with the
   // message and leaves the board as it was; restarted, the next switch works.
@@ -168,7 +124,7 @@ class TestDbFaults : public QObject {
     Estacao e(servidor_, sons_.path(), dispositivo_);
     QCOMPARE(e.q().Botoes.size(), 2);
     const QPointer<TRSpeedButton> antes = e.b(0);
-    QVERIFY(servidor_.comando("kill"));
+    QVERIFY(servidor_.command("kill"));
 
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
@@ -205,7 +161,7 @@ class TestDbFaults : public QObject {
     QCOMPARE(e.dm->Q_Sonopaine->fieldByName("BT_DESCRICAO").asString(), QStringLiteral("Mi"));
     QCOMPARE(e.q().Botoes.size(), 2);
 
-    QVERIFY(servidor_.comando("start"));
+    QVERIFY(servidor_.command("start"));
     QElapsedTimer desdeReinicio;
     desdeReinicio.start();
     e.escolher(QStringLiteral("Dois"));
@@ -222,9 +178,9 @@ class TestDbFaults : public QObject {
   void hungServer() {
     Estacao e(servidor_, sons_.path(), dispositivo_);
     const QPointer<TRSpeedButton> antes = e.b(0);
-    auto* entrada = e.w->findChild<app::TEntradaDuranteEspera*>();
+    auto* entrada = e.w->findChild<aovivo::TEntradaDuranteEspera*>();
     QVERIFY(entrada);
-    QVERIFY(servidor_.comando("freeze"));
+    QVERIFY(servidor_.command("freeze"));
 
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
@@ -272,7 +228,7 @@ class TestDbFaults : public QObject {
     QVERIFY2(la >= 0 && la < desistiu, "the click during the hang was not heard during it");
     QVERIFY2(mi >= 0 && mi < desistiu, "the hotkey during the hang was not heard during it");
 
-    QVERIFY(servidor_.comando("resume"));
+    QVERIFY(servidor_.command("resume"));
     e.escolher(QStringLiteral("Dois"));
     QCOMPARE(r.texts().size(), 1);
     QCOMPARE(e.q().Botoes.size(), 1);
@@ -314,7 +270,7 @@ class TestDbFaults : public QObject {
     e.dm->Q_Sonopaine->fieldByName("BT_DESCRICAO").setString(QStringLiteral("Demorada"));
     QCOMPARE(editor.DBEdit1->text(), QStringLiteral("Demorada"));
 
-    QTimer::singleShot(300, [&] { QVERIFY(servidor_.comando(falha.constData())); });
+    QTimer::singleShot(300, [&] { QVERIFY(servidor_.command(falha.constData())); });
     QElapsedTimer t;
     t.start();
     editor.BGravar->click();
@@ -325,7 +281,7 @@ class TestDbFaults : public QObject {
     QVERIFY(e.dm->Q_Sonopaine->updatesPending());
     QCOMPARE(montagens, 0);
 
-    QVERIFY(servidor_.comando(volta.constData()));
+    QVERIFY(servidor_.command(volta.constData()));
     if (falha == "kill") {
       QCOMPARE(e.contar("BT_DESCRICAO = 'Demorada'"), 0);
     } else {
@@ -342,7 +298,7 @@ class TestDbFaults : public QObject {
     QCOMPARE(e.contar("BT_DESCRICAO = 'Demorada'"), 1);
   }
 
-  void cleanupTestCase() { QVERIFY(servidor_.comando("stop")); }
+  void cleanupTestCase() { QVERIFY(servidor_.command("stop")); }
 };
 
 QTEST_MAIN(TestDbFaults)

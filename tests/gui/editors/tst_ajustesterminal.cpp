@@ -19,7 +19,7 @@
 #include <QtTest>
 
 #include "../board/BoardFixture.h"
-#include "app/AoVivo.h"
+#include "aovivo/AoVivo.h"
 #include "app/JanelaPrincipal.h"
 #include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
@@ -30,7 +30,7 @@
 #include "platform/widgets/HotKeyEdit.h"
 #include "platform/widgets/PngButton.h"
 #include "playback/MedidorLoudness.h"
-#include "playback/U_TocarBotoes.h"
+#include "playback/TocarBotoes.h"
 #include "remoto/ControleRemoto.h"
 #include "support/audio/TestSoundServer.h"
 
@@ -45,7 +45,7 @@ struct Terminal {
     w = app::criarJanelaPrincipal(dm, f.path());
     w->show();
     QCoreApplication::processEvents();
-    aoVivo = w->findChild<app::TAoVivo*>(QStringLiteral("AoVivo"));
+    aoVivo = w->findChild<aovivo::TAoVivo*>(QStringLiteral("AoVivo"));
   }
   ~Terminal() {
     w.reset();
@@ -53,7 +53,7 @@ struct Terminal {
   }
   test::BoardFixture f;
   std::unique_ptr<TFrmSonopaine> w;
-  app::TAoVivo* aoVivo = nullptr;
+  aovivo::TAoVivo* aoVivo = nullptr;
 };
 
 }  // namespace

@@ -4,17 +4,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTime>
 #include <memory>
 
 #include "../board/BoardFixture.h"
 #include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
+#include "support/audio/RecordedSink.h"
 #include "support/audio/TestSoundServer.h"
 
 namespace sono::test {
 
 inline void manterMotorCarregado() { keepEmbeddedEngineLoaded(); }
+
+// The terminal's settings and logs of the test user, not of whoever runs
+// the test, and a remote trigger socket of this test's own (`nome`).
+inline void terminalDoTeste(const char* nome) {
+  QStandardPaths::setTestModeEnabled(true);
+  qputenv("SONO_SERVIDOR_COMANDOS",
+          QStringLiteral("sono-teste-%1-%2").arg(QLatin1String(nome)).arg(QCoreApplication::applicationPid()).toUtf8());
+}
 
 class Estudio {
  public:

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "PlaybackFixture.h"
-#include "app/AoVivo.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/AoVivo.h"
+#include "aovivo/RegistroExibicao.h"
 #include "platform/widgets/Dialogs.h"
 #include "playback/TempoRestante.h"
 #include "support/audio/MonitorRecorder.h"
@@ -58,14 +58,14 @@ int duracaoDoFim(const ToneAnalysis& a) {
 
 void clicar(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10)); }
 
-app::TAoVivo* aoVivo(const Estudio& e) { return e.w->findChild<app::TAoVivo*>(QStringLiteral("AoVivo")); }
+aovivo::TAoVivo* aoVivo(const Estudio& e) { return e.w->findChild<aovivo::TAoVivo*>(QStringLiteral("AoVivo")); }
 
 // The lines of today's as-run file beside the fixture's database, split
 // into fields, header left out.
 QList<QStringList> exibicao(const Estudio& e) {
   // The lines are written off the UI thread: those handed over first.
-  if (app::TAoVivo* v = aoVivo(e)) v->registroExibicao()->escritor()->esvaziar(5000);
-  QFile f(app::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
+  if (aovivo::TAoVivo* v = aoVivo(e)) v->registroExibicao()->escritor()->esvaziar(5000);
+  QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QList<QStringList> campos;
@@ -85,16 +85,11 @@ class TestAoVivo : public QObject {
 
  private slots:
   void initTestCase() {
-    // The terminal's settings of the test user, not of whoever runs it.
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-aovivo-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    terminalDoTeste("aovivo");
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
     segundo_ = deviceNumberNamed(kSecondSink);
-    QVERIFY(dispositivo_ >= 0 && segundo_ >= 0);
+    QVERIFY(segundo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(som("longo440.wav"), ToneKind::Wav, 440, 4.0));
     QVERIFY(writeTone(som("longo660.wav"), ToneKind::Wav, 660, 4.0));
@@ -249,7 +244,7 @@ class TestAoVivo : public QObject {
 
   void preListenIsHeardOnItsOwnDeviceOnly() {
     Estudio e({botao("A", som("c440.wav")), botao("B", som("texto.wav"))}, dispositivo_);
-    app::TAoVivo* v = aoVivo(e);
+    aovivo::TAoVivo* v = aoVivo(e);
     QVERIFY(v);
     // Until a device is chosen the command is not offered.
     e.w->PopupMenu1Popup(e.b(0));

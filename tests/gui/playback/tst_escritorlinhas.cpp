@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "board/MarcaRegistroAtrasado.h"
 #include "platform/files/EscritorLinhas.h"
 #include "platform/files/RegistroCsv.h"
@@ -104,16 +104,16 @@ class TestEscritorLinhas : public QObject {
   const QString terminal_ = QStringLiteral("estudio1");
 
   // Hands `n` as-run lines to `registro`; what the file must hold.
-  QByteArray entregar(app::TRegistroExibicao& registro, int n, int primeiro = 0) {
+  QByteArray entregar(aovivo::TRegistroExibicao& registro, int n, int primeiro = 0) {
     QByteArray esperado;
     for (int i = primeiro; i < primeiro + n; ++i) {
       const playback::TEventoExibicao e = evento(i);
       registro.escrever(e);
-      esperado += files::TRegistroCsv::linha(app::TRegistroExibicao::campos(e, terminal_));
+      esperado += files::TRegistroCsv::linha(aovivo::TRegistroExibicao::campos(e, terminal_));
     }
     return esperado;
   }
-  QByteArray cabecalho() const { return files::TRegistroCsv::linha(app::TRegistroExibicao::cabecalho()); }
+  QByteArray cabecalho() const { return files::TRegistroCsv::linha(aovivo::TRegistroExibicao::cabecalho()); }
 
  private slots:
   void initTestCase() { QVERIFY(dir_.isValid()); }
@@ -128,9 +128,9 @@ class TestEscritorLinhas : public QObject {
     Barra b;
     files::TEscritorLinhas escritor;
     b.marca->acompanhar(&escritor);
-    app::TRegistroExibicao registro(t.pasta, reserva.path(), terminal_, &escritor);
+    aovivo::TRegistroExibicao registro(t.pasta, reserva.path(), terminal_, &escritor);
     const QByteArray esperado = cabecalho() + entregar(registro, 127);
-    const QString arquivo = app::TRegistroExibicao::arquivoDoDia(t.pasta, QDate::currentDate());
+    const QString arquivo = aovivo::TRegistroExibicao::arquivoDoDia(t.pasta, QDate::currentDate());
 
     QTRY_VERIFY(b.marca->isVisible());
     QVERIFY(escritor.atrasado());
@@ -154,7 +154,7 @@ class TestEscritorLinhas : public QObject {
     qInfo("space back: %lld lines compared", qint64(esperadas.size()));
     QCOMPARE(lidas.size(), esperadas.size());
     for (int i = 0; i < lidas.size(); ++i) QCOMPARE(lidas[i], esperadas[i]);
-    QVERIFY(!QFileInfo::exists(app::TRegistroExibicao::arquivoDoDia(reserva.path(), QDate::currentDate())));
+    QVERIFY(!QFileInfo::exists(aovivo::TRegistroExibicao::arquivoDoDia(reserva.path(), QDate::currentDate())));
   }
 
   // Closed while the disk is still full: what the file could not take
@@ -165,13 +165,13 @@ class TestEscritorLinhas : public QObject {
     QVERIFY(encher(QDir(t.pasta).filePath("enche"), 4096));
     QTemporaryDir reserva;
     auto escritor = std::make_unique<files::TEscritorLinhas>();
-    app::TRegistroExibicao registro(t.pasta, reserva.path(), terminal_, escritor.get());
+    aovivo::TRegistroExibicao registro(t.pasta, reserva.path(), terminal_, escritor.get());
     const QByteArray esperado = entregar(registro, 80);
     QTRY_VERIFY(escritor->atrasado());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be written .* the line went to"));
     escritor.reset();
-    const QByteArray principal = ler(app::TRegistroExibicao::arquivoDoDia(t.pasta, QDate::currentDate()));
-    const QByteArray resto = ler(app::TRegistroExibicao::arquivoDoDia(reserva.path(), QDate::currentDate()));
+    const QByteArray principal = ler(aovivo::TRegistroExibicao::arquivoDoDia(t.pasta, QDate::currentDate()));
+    const QByteArray resto = ler(aovivo::TRegistroExibicao::arquivoDoDia(reserva.path(), QDate::currentDate()));
     QVERIFY(principal.startsWith(cabecalho()));
     QVERIFY(resto.startsWith(cabecalho()));
     const QList<QByteArray> juntas =
@@ -186,12 +186,12 @@ class TestEscritorLinhas : public QObject {
   // goes on, the mark shows, and the lines arrive whole once it answers.
   void aFileThatDoesNotAnswerHoldsNoOneUp() {
     QTemporaryDir pasta;
-    const QString arquivo = app::TRegistroExibicao::arquivoDoDia(pasta.path(), QDate::currentDate());
+    const QString arquivo = aovivo::TRegistroExibicao::arquivoDoDia(pasta.path(), QDate::currentDate());
     QCOMPARE(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0);
     Barra b;
     files::TEscritorLinhas escritor;
     b.marca->acompanhar(&escritor);
-    app::TRegistroExibicao registro(pasta.path(), pasta.path(), terminal_, &escritor);
+    aovivo::TRegistroExibicao registro(pasta.path(), pasta.path(), terminal_, &escritor);
     const QByteArray esperado = entregar(registro, 3);
     QVERIFY(!b.marca->isVisible());
     // This thread's event loop runs meanwhile: the mark is shown by it.
@@ -217,10 +217,10 @@ class TestEscritorLinhas : public QObject {
   // prints the lines that could not be written on the error output.
   void closingWhileAFileDoesNotAnswerPrintsTheLines() {
     QTemporaryDir pasta;
-    const QString arquivo = app::TRegistroExibicao::arquivoDoDia(pasta.path(), QDate::currentDate());
+    const QString arquivo = aovivo::TRegistroExibicao::arquivoDoDia(pasta.path(), QDate::currentDate());
     QCOMPARE(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0);
     auto escritor = std::make_unique<files::TEscritorLinhas>();
-    app::TRegistroExibicao registro(pasta.path(), pasta.path(), terminal_, escritor.get());
+    aovivo::TRegistroExibicao registro(pasta.path(), pasta.path(), terminal_, escritor.get());
     entregar(registro, 2);
     QTRY_VERIFY(escritor->atrasado());
     for (int i = 0; i < 2; ++i)

@@ -4,6 +4,7 @@
 // server of its own (it stops and restarts it) and a FUSE file system that
 // hangs on every look-up; the board is heard on the server's monitor.
 
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -16,7 +17,7 @@
 #include <csignal>
 
 #include "PlaybackFixture.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "board/ArquivosSoltos.h"
 #include "board/IndicadorSaida.h"
 #include "playback/AberturaArquivo.h"
@@ -87,7 +88,7 @@ QStringList falhas(const Estudio& e) {
 }
 
 QList<QStringList> exibicao(const Estudio& e) {
-  QFile f(app::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
+  QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e.f.path(), QDate::currentDate()));
   if (!f.open(QIODevice::ReadOnly)) return {};
   QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QList<QStringList> campos;
@@ -107,6 +108,8 @@ class CompartilhamentoTravado {
   explicit CompartilhamentoTravado(const QString& ponto) : ponto_(ponto) {
     QDir().mkpath(ponto);
     servidor_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Ends with the test, even a test killed for its time.
+    servidor_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     servidor_.start(QStringLiteral("/usr/bin/python3"), {fonte(QStringLiteral("tests/support/shares/hung_share.py")), ponto});
     servidor_.waitForStarted(5000);
     QDeadlineTimer prazo(10000);
@@ -148,10 +151,8 @@ class TestForaDoAr : public QObject {
     runtime_ = dir_.filePath(QStringLiteral("som"));
     QCOMPARE(servidorDeSom(runtime_, QStringLiteral("start")), 0);
     qputenv("SONO_TEST_RUNTIME", QFile::encodeName(runtime_));
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(writeTone(som("longo440.wav"), ToneKind::Wav, 440, 4.0));
     QVERIFY(writeTone(som("c660.wav"), ToneKind::Wav, 660, 0.4));
     QVERIFY(QFileInfo(qEnvironmentVariable("SONO_PROGRAMA")).isExecutable());

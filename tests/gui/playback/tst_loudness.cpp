@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "PlaybackFixture.h"
-#include "app/AoVivo.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/AoVivo.h"
+#include "aovivo/RegistroExibicao.h"
 #include "platform/audio/LoudnessMeter.h"
 #include "playback/MedidorLoudness.h"
 #include "support/audio/LoudnessFiles.h"
@@ -54,7 +54,7 @@ class TestLoudness : public QObject {
   int dispositivo_ = -1;
   std::unique_ptr<Estudio> e_;
   QString som(const QString& nome) const { return dir_.filePath(nome); }
-  app::TAoVivo* aoVivo() const { return e_->w->findChild<app::TAoVivo*>(QStringLiteral("AoVivo")); }
+  aovivo::TAoVivo* aoVivo() const { return e_->w->findChild<aovivo::TAoVivo*>(QStringLiteral("AoVivo")); }
   playback::TMedidorLoudness* medidor() const { return e_->w->tocador()->medidor(); }
   int indice(const QString& nome) const {
     for (int i = 0; i < e_->q().Linhas.size(); ++i)
@@ -73,15 +73,10 @@ class TestLoudness : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    terminalDoTeste("loudness");
     QFile::remove(playback::TMedidorLoudness::ArquivoCachePadrao());
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-loudness-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QList<BotaoDemo> botoes;
     for (const Arquivo& a : kArquivos) {
@@ -92,7 +87,7 @@ class TestLoudness : public QObject {
     QVERIFY(writeAtLoudness(som("mudado.wav"), Signal::Sine1k, -20.0, 6.0, 44100, 2));
     botoes << botao("mudado", som("mudado.wav"));
     e_ = std::make_unique<Estudio>(botoes, dispositivo_);
-    app::TAoVivo* v = aoVivo();
+    aovivo::TAoVivo* v = aoVivo();
     QVERIFY(v);
     editors::TAjustesTerminal ajustes = v->ajustes();
     ajustes.alvoLoudness = kAlvo;
@@ -198,9 +193,9 @@ class TestLoudness : public QObject {
 
   // The as-run lines end with the gain each button played at.
   void asRunLinesTellTheGain() {
-    app::TAoVivo* v = aoVivo();
+    aovivo::TAoVivo* v = aoVivo();
     v->registroExibicao()->escritor()->esvaziar(5000);
-    QFile f(app::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
+    QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(linhas.size() > 1);

@@ -79,11 +79,8 @@ class TestPlayback : public QObject {
 
  private slots:
   void initTestCase() {
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(som("a440.wav"), ToneKind::Wav, 440, 1.0));
     QVERIFY(writeTone(som("a440.mp3"), ToneKind::Mp3Cbr, 440, 1.0));

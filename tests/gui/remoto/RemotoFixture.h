@@ -9,18 +9,18 @@
 #include <QTimer>
 
 #include "../playback/PlaybackFixture.h"
-#include "app/AoVivo.h"
+#include "aovivo/AoVivo.h"
 
 namespace sono::test {
 
 inline const QString kCodigoTeste = QStringLiteral("CODIGOTESTE7");
 
-inline app::TAoVivo* aoVivo(const Estudio& e) { return e.w->findChild<app::TAoVivo*>(QStringLiteral("AoVivo")); }
+inline aovivo::TAoVivo* aoVivo(const Estudio& e) { return e.w->findChild<aovivo::TAoVivo*>(QStringLiteral("AoVivo")); }
 
 // Switches the remote on as the terminal's settings would; the port it
 // took (0 when it could not listen).
 inline quint16 ligarRemoto(const Estudio& e, const QString& codigo = kCodigoTeste) {
-  app::TAoVivo* v = aoVivo(e);
+  aovivo::TAoVivo* v = aoVivo(e);
   if (!v) return 0;
   editors::TAjustesTerminal a = v->ajustes();
   a.controleRemoto = true;

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "RemotoFixture.h"
-#include "app/RegistroExibicao.h"
+#include "aovivo/RegistroExibicao.h"
 #include "editors/AjustesTerminal.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/ToneAnalysis.h"
@@ -42,15 +42,10 @@ class TestApiRemoto : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    terminalDoTeste("remoto");
     QFile::remove(editors::ArquivoAjustes());
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-remoto-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(som("c440.wav"), ToneKind::Wav, 440, 0.6));
     QVERIFY(writeTone(som("longo660.wav"), ToneKind::Wav, 660, 4.0));
@@ -180,9 +175,9 @@ class TestApiRemoto : public QObject {
     QCOMPARE(http(rede_, porta_, "POST", QStringLiteral("/api/tocar"), R"({"posicao": 2})", comCodigo()).status, 200);
     QTRY_VERIFY_WITH_TIMEOUT(e_->ocioso(), 3000);
 
-    app::TAoVivo* v = aoVivo(*e_);
+    aovivo::TAoVivo* v = aoVivo(*e_);
     v->registroExibicao()->escritor()->esvaziar(5000);
-    QFile f(app::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
+    QFile f(aovivo::TRegistroExibicao::arquivoDoDia(e_->f.path(), QDate::currentDate()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
     QVERIFY(!log.contains(kCodigoTeste.toUtf8()));
@@ -282,7 +277,7 @@ class TestApiRemoto : public QObject {
     qputenv("SONO_SERVIDOR_COMANDOS",
             QStringLiteral("sono-teste-remoto-b-%1").arg(QCoreApplication::applicationPid()).toUtf8());
     Estudio outro({botao("Outro", som("c440.wav"))}, dispositivo_);
-    app::TAoVivo* v = aoVivo(outro);
+    aovivo::TAoVivo* v = aoVivo(outro);
     QVERIFY(v && v->controleRemoto()->ligado());
     const quint16 p = v->controleRemoto()->porta();
     QCOMPARE(http(rede_, p, "GET", QStringLiteral("/api/estado"), {}, comCodigo(QStringLiteral("OUTROCODIGO9"))).status,

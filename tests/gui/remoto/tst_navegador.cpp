@@ -68,15 +68,10 @@ class TestNavegador : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    terminalDoTeste("navegador");
     QFile::remove(editors::ArquivoAjustes());
-    qputenv("SONO_SERVIDOR_COMANDOS",
-            QStringLiteral("sono-teste-navegador-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-    manterMotorCarregado();
-    const QString problem = useTestSoundServer();
+    const QString problem = useRecordedSink(dispositivo_);
     if (!problem.isEmpty()) QFAIL(qPrintable(problem));
-    dispositivo_ = deviceNumberNamed(kDefaultSink);
-    QVERIFY(dispositivo_ >= 0);
     QVERIFY(dir_.isValid());
     QVERIFY(writeTone(som("longo440.wav"), ToneKind::Wav, 440, 4.0));
     QVERIFY(writeTone(som("longo660.wav"), ToneKind::Wav, 660, 4.0));

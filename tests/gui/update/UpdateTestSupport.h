@@ -11,7 +11,6 @@
 #include "support/update/TestUpdateServer.h"
 #include "platform/widgets/Dialogs.h"
 #include "update/ExecucaoAtualizacao.h"
-#include "update/Imagens.h"
 #include "update/U_Atualizacao.h"
 
 namespace sono::test {

@@ -23,6 +23,16 @@ namespace {
 // RMS that counts as sound: the tones are at half of full scale (RMS 0.35).
 constexpr double kSound = 0.02;
 
+// The buffers of a player: the board's default. A sanitizer build decodes
+// several times slower, on a machine the other tests keep busy, and its
+// feeder would run dry at 116 ms ahead; there the ring holds half a second,
+// so a gap still heard is ours, not the build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kPlayerBuffers = 40;
+#else
+constexpr int kPlayerBuffers = TMMWaveOut::kDefaultBuffers;
+#endif
+
 // One player as the board builds it: reader and output owned by one object.
 struct Player {
   QObject* owner = new QObject;
@@ -35,7 +45,7 @@ struct Player {
   bool stopOffUiThread = false;
   std::function<void()> onStop;  // extra work in the stop notification
 
-  explicit Player(int device = -1, int buffers = 10) {
+  explicit Player(int device = -1, int buffers = kPlayerBuffers) {
     output->setCallBackMode(cmThread);
     output->setDeviceID(device);
     output->setNumBuffers(buffers);

@@ -67,6 +67,8 @@ class TestAudioRest : public QObject {
   // level from its very first frames, and for as long as it lasts. (A gap a
   // loaded sound server slips in later on delays the rest; it loses nothing.)
   void pressIsHeardWhole() {
+    // Nothing of an earlier test's voices still on its way out.
+    QTRY_VERIFY_WITH_TIMEOUT(!figuresOf(device_).running, 5000);
     MonitorRecorder rec(kDefaultSink);
     QVERIFY(rec.start());
     TestVoice v(device_);
@@ -153,11 +155,12 @@ class TestAudioRest : public QObject {
     const sono::audio::MixerFigures small = figuresOf(device_);
     const int step = small.latencyStep;  // one up already if the machine made the device run dry before
     if (step + 1 >= sono::audio::DeviceStream::kLatencyStepCount) QSKIP("the buffer is at its largest already");
-    // A press, and a callback held up for longer than the whole buffer.
+    // A press, and a callback held up for longer than the whole buffer, and
+    // than what the sound server may hold ahead of it.
     TestVoice v(device_);
     QVERIFY(v.play(path("beep.wav")));
     QTest::qWait(50);
-    stallMs = 40;
+    stallMs = 100;
     QTRY_VERIFY_WITH_TIMEOUT(figuresOf(device_).deviceUnderflows > small.deviceUnderflows, 5000);
     // Once its run has ended the mixer is open one step up, and a press is
     // heard whole on it.

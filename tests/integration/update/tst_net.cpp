@@ -31,6 +31,13 @@ QByteArray bytes(qint64 n) {
 
 QUrl at(const TestUpdateServer& s, const char* path) { return QUrl(s.base() + QLatin1String(path)); }
 
+// An answer that never comes.
+Response semResposta() {
+  Response r;
+  r.hang = true;
+  return r;
+}
+
 // A port nothing listens on.
 quint16 closedPort() {
   QTcpServer t;
@@ -38,12 +45,13 @@ quint16 closedPort() {
   return t.serverPort();
 }
 
-// A server that misbehaves on every request: after its headers it sends
-// `bloco` every `intervaloMs`, for ever.
-class ServidorSemFim : public QObject {
+// A server that answers the first request of each connection with
+// `resposta` and then, given a `bloco`, sends that every `intervaloMs` for
+// ever; without one it closes the connection.
+class ServidorCru : public QObject {
  public:
-  ServidorSemFim(QByteArray cabecalho, QByteArray bloco, int intervaloMs)
-      : cabecalho_(std::move(cabecalho)), bloco_(std::move(bloco)), intervalo_(intervaloMs) {
+  explicit ServidorCru(QByteArray resposta, QByteArray bloco = {}, int intervaloMs = 0)
+      : resposta_(std::move(resposta)), bloco_(std::move(bloco)), intervalo_(intervaloMs) {
     server_.listen(QHostAddress::LocalHost);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* c = server_.nextPendingConnection()) {
@@ -52,7 +60,11 @@ class ServidorSemFim : public QObject {
           c->readAll();
           if (c->property("respondido").toBool()) return;
           c->setProperty("respondido", true);
-          c->write(cabecalho_);
+          c->write(resposta_);
+          if (bloco_.isEmpty()) {
+            c->disconnectFromHost();
+            return;
+          }
           auto* t = new QTimer(c);
           connect(t, &QTimer::timeout, c, [this, c] { c->write(bloco_); });
           t->start(intervalo_);
@@ -64,34 +76,9 @@ class ServidorSemFim : public QObject {
 
  private:
   QTcpServer server_;
-  QByteArray cabecalho_;
+  QByteArray resposta_;
   QByteArray bloco_;
   int intervalo_;
-};
-
-// A server that sends one fixed answer to the first request, then closes.
-class ServidorFixo : public QObject {
- public:
-  explicit ServidorFixo(QByteArray resposta) : resposta_(std::move(resposta)) {
-    server_.listen(QHostAddress::LocalHost);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* c = server_.nextPendingConnection()) {
-        c->setParent(this);
-        connect(c, &QTcpSocket::readyRead, c, [this, c] {
-          c->readAll();
-          if (c->property("respondido").toBool()) return;
-          c->setProperty("respondido", true);
-          c->write(resposta_);
-          c->disconnectFromHost();
-        });
-      }
-    });
-  }
-  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort())); }
-
- private:
-  QTcpServer server_;
-  QByteArray resposta_;
 };
 
 }  // namespace
@@ -227,9 +214,7 @@ class TstNet : public QObject {
   // paint); an abort from an event handled meanwhile ends the wait.
   void waitsWithTheEventLoopRunning() {
     TestUpdateServer s;
-    Response hang;
-    hang.hang = true;
-    s.on("/", hang);
+    s.on("/", semResposta());
     net::HttpClient c;
     int ticks = 0;
     QTimer tick;
@@ -257,8 +242,8 @@ class TstNet : public QObject {
     const bool drip = caso.startsWith("drip");
     const QByteArray status = caso == "500" ? "500 Internal Server Error" : "200 OK";
     const QByteArray length = caso == "drip-rate" ? "Content-Length: 2000\r\n" : "";
-    ServidorSemFim srv("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\n" + length + "\r\n",
-                       drip ? QByteArray("x") : QByteArray(64 * 1024, 'e'), drip ? 200 : 5);
+    ServidorCru srv("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\n" + length + "\r\n",
+                    drip ? QByteArray("x") : QByteArray(64 * 1024, 'e'), drip ? 200 : 5);
     net::HttpClient c;
     c.setInactivityTimeout(5000);  // never silent long enough for this one
     c.setTotalTimeout(1500);
@@ -294,7 +279,7 @@ class TstNet : public QObject {
   void malformedChunk() {
     QFETCH(QByteArray, corpo);
     QFETCH(bool, pagina);
-    ServidorFixo srv("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + corpo);
+    ServidorCru srv("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n" + corpo);
     if (pagina) {
       net::PageFetcher f;
       f.setTimeLimit(10000);
@@ -339,7 +324,7 @@ class TstNet : public QObject {
 
   // A page that drips is cut at the fetcher's time limit.
   void pageTimeLimit() {
-    ServidorSemFim srv("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", "x", 200);
+    ServidorCru srv("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n", "x", 200);
     net::PageFetcher f;
     f.setTimeLimit(1000);
     QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);
@@ -363,9 +348,7 @@ class TstNet : public QObject {
   void serverProtectsItself() {
     QFETCH(QByteArray, envio);
     TestUpdateServer s;
-    Response hang;
-    hang.hang = true;
-    s.on("/pendurado", hang);
+    s.on("/pendurado", semResposta());
     s.server.setIdleTimeout(envio.isEmpty() ? 300 : 60000);
     // A connection made after the setting.
     QTcpSocket c;
@@ -382,9 +365,7 @@ class TstNet : public QObject {
 
   void silenceEndsTheTransfer() {
     TestUpdateServer s;
-    Response hang;
-    hang.hang = true;
-    s.on("/", hang);
+    s.on("/", semResposta());
     net::HttpClient c;
     c.setInactivityTimeout(200);
     const net::HttpResult res = c.get(at(s, "/"), static_cast<QIODevice*>(nullptr), 1024);
@@ -453,9 +434,7 @@ class TstNet : public QObject {
 
   void stoppedNavigationTellsNothing() {
     TestUpdateServer s;
-    Response hang;
-    hang.hang = true;
-    s.on("/", hang);
+    s.on("/", semResposta());
     s.on("/b", Response::text("B"));
     net::PageFetcher f;
     QSignalSpy spy(&f, &net::PageFetcher::navigateComplete);

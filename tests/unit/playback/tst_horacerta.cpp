@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "playback/U_HoraCerta.h"
+#include "playback/HoraCerta.h"
 
 using namespace sono::playback;
 
