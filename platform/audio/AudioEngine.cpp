@@ -25,9 +25,6 @@ constexpr std::int64_t kIdleCloseNs = 10LL * 60 * 1000000000;
 // The mixer of the device in use is closed after this long without voices:
 // its stream has stopped long before, but the sound server still keeps it.
 constexpr std::int64_t kQuietCloseNs = 30LL * 1000000000;
-// A mixer whose device buffer grew after the device ran dry goes one step
-// down after this long without running dry.
-constexpr std::int64_t kStepDownAfterNs = 10LL * 60 * 1000000000;
 // How often idle mixers are looked for.
 constexpr int kIdleCheckMs = 5000;
 
@@ -43,7 +40,7 @@ AudioEngine& AudioEngine::instance() {
 
 AudioEngine::AudioEngine() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
-std::shared_ptr<DeviceMixer> AudioEngine::mixer(int deviceId, QString& error) {
+std::shared_ptr<DeviceStream> AudioEngine::mixer(int deviceId, QString& error) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto held = host::lock();
   const int device = portAudioDevice(deviceId);
@@ -55,12 +52,12 @@ std::shared_ptr<DeviceMixer> AudioEngine::mixer(int deviceId, QString& error) {
   askedAs_[device] = deviceId;
   auto it = mixers_.find(device);
   if (it != mixers_.end() && !it->second->streamEnded()) return it->second;
-  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(device, wakeFd_, error, latencySteps_[device]);
+  std::unique_ptr<DeviceStream> opened = DeviceStream::open(device, wakeFd_, error, latencySteps_[device]);
   if (!opened) {
     markLost(device, deviceId);
     return nullptr;
   }
-  std::shared_ptr<DeviceMixer> m(std::move(opened));
+  std::shared_ptr<DeviceStream> m(std::move(opened));
   mixers_[device] = m;
   markBack(device);
   return m;
@@ -141,7 +138,7 @@ void AudioEngine::onOutputChange(QObject* context, std::function<void()> handler
   listeners_.emplace_back(QPointer<QObject>(context), std::move(handler));
 }
 
-void AudioEngine::submit(const std::shared_ptr<DeviceMixer>& mixer, const std::shared_ptr<Voice>& voice) {
+void AudioEngine::submit(const std::shared_ptr<DeviceStream>& mixer, const std::shared_ptr<Voice>& voice) {
   ensureUi();
   held_[voice.get()] = {voice, mixer->paDevice()};
   idleSinceNs_.erase(mixer->paDevice());
@@ -177,7 +174,7 @@ std::shared_ptr<Voice> AudioEngine::takeHeld(Voice* v) {
 void AudioEngine::onWake() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
-  std::vector<std::shared_ptr<DeviceMixer>> mixers;
+  std::vector<std::shared_ptr<DeviceStream>> mixers;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (const auto& [device, m] : mixers_) mixers.push_back(m);
@@ -222,7 +219,7 @@ void AudioEngine::onWake() {
 // once its stream is not running and no voice of ours is left there (the
 // callback is not running then, so nothing is in the air). A voice started
 // in the meantime keeps the stream as it is until its run ends in turn.
-void AudioEngine::reopenAtStep(const std::shared_ptr<DeviceMixer>& m, int step) {
+void AudioEngine::reopenAtStep(const std::shared_ptr<DeviceStream>& m, int step) {
   if (m->running() || m->isClosed()) return;
   for (const auto& [v, h] : held_)
     if (h.paDevice == m->paDevice()) return;
@@ -233,9 +230,9 @@ void AudioEngine::reopenAtStep(const std::shared_ptr<DeviceMixer>& m, int step) 
   m->close(VoiceEnd::Stopped);
   latencySteps_[m->paDevice()] = step;
   QString error;
-  std::unique_ptr<DeviceMixer> opened = DeviceMixer::open(m->paDevice(), wakeFd_, error, step);
+  std::unique_ptr<DeviceStream> opened = DeviceStream::open(m->paDevice(), wakeFd_, error, step);
   if (opened) {
-    it->second = std::shared_ptr<DeviceMixer>(std::move(opened));
+    it->second = std::shared_ptr<DeviceStream>(std::move(opened));
   } else {
     // Opened again by the next press, which also learns why it cannot be.
     mixers_.erase(it);
@@ -278,10 +275,9 @@ void AudioEngine::closeIdleMixers() {
   // A mixer a step up whose device has not run dry for a long while goes
   // one step down again, between two runs (a busy moment of the machine
   // does not cost the rest of the day its latency).
-  std::vector<std::shared_ptr<DeviceMixer>> calmer;
+  std::vector<std::shared_ptr<DeviceStream>> calmer;
   for (const auto& [device, m] : mixers_)
-    if (m->latencyStep() > 0 && !m->wantsLargerBuffer() && now - m->lastDryNs() >= kStepDownAfterNs)
-      calmer.push_back(m);
+    if (m->wantsSmallerBuffer(now)) calmer.push_back(m);
   for (const auto& m : calmer) reopenAtStep(m, m->latencyStep() - 1);
   for (auto it = mixers_.begin(); it != mixers_.end();) {
     auto idle = idleSinceNs_.find(it->first);

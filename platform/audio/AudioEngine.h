@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceStream.h"
 #include "platform/audio/Voice.h"
 
 class QObject;
@@ -19,12 +19,15 @@ class QTimer;
 
 namespace sono::audio {
 
-// The mixers of the devices in use and the voices they hold. Mixers are
-// opened on first use (a press, or the warm-up); a mixer left without voices
-// is closed after half a minute on the device in use (its stream stopped by
-// itself long before; closing it leaves nothing of ours in the sound
-// server), after ten minutes on another device, and at once when its device
-// went away, its voices ended as at an end of play.
+// The streams of the devices in use (each drives the mix bus of its device)
+// and the voices they hold; "mixer" below is a device's stream with its bus.
+// Mixers are opened on first use (a press, or the warm-up); a mixer left
+// without voices is closed after half a minute on the device in use (its
+// stream stopped by itself long before; closing it leaves nothing of ours
+// in the sound server), after ten minutes on another device, and at once
+// when its device went away, its voices ended as at an end of play. When a
+// stream asks for a larger or smaller device buffer, it is opened again at
+// that step between two runs.
 //
 // The engine owns every voice the callback may touch: a voice handed to a
 // mixer is held here until the callback has let go of it (it comes back
@@ -37,9 +40,9 @@ class AudioEngine {
   // The mixer of a device number, opened if need be; null with `error`
   // set when the device is missing or cannot be opened. UI or warm-up
   // thread.
-  std::shared_ptr<DeviceMixer> mixer(int deviceId, QString& error);
+  std::shared_ptr<DeviceStream> mixer(int deviceId, QString& error);
   // UI thread: hands a primed voice with a running feeder to its mixer.
-  void submit(const std::shared_ptr<DeviceMixer>& mixer, const std::shared_ptr<Voice>& voice);
+  void submit(const std::shared_ptr<DeviceStream>& mixer, const std::shared_ptr<Voice>& voice);
   // UI thread: drops a voice that never reached a mixer.
   void discard(const std::shared_ptr<Voice>& voice);
 
@@ -56,7 +59,7 @@ class AudioEngine {
   void ensureUi();
   void onWake();
   void bury(const std::shared_ptr<Voice>& voice);
-  void reopenAtStep(const std::shared_ptr<DeviceMixer>& mixer, int step);
+  void reopenAtStep(const std::shared_ptr<DeviceStream>& mixer, int step);
   void sweepGraveyard();
   void closeIdleMixers();
   std::shared_ptr<Voice> takeHeld(Voice* v);
@@ -70,7 +73,7 @@ class AudioEngine {
   void joinWarmers();
 
   std::recursive_mutex mutex_;                          // the mixers (UI and warm-up threads)
-  std::map<int, std::shared_ptr<DeviceMixer>> mixers_;  // by PortAudio device
+  std::map<int, std::shared_ptr<DeviceStream>> mixers_;  // by PortAudio device
   int hotDevice_ = -2;                                  // the device number last asked for
   std::mutex warmMutex_;                                // the warm-up threads
   std::vector<std::thread> warmers_;

@@ -6,7 +6,7 @@ class QObject;
 #include <functional>
 #include <vector>
 
-#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceStream.h"
 
 // What the rest of the system asks of the audio system as a whole (the
 // outputs and readers themselves are TMMWaveOut and TMMAudioFile).

@@ -6,7 +6,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioError.h"
-#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceStream.h"
 #include "platform/audio/Playhead.h"
 
 using sono::audio::AudioEngine;
@@ -58,7 +58,7 @@ void TMMWaveOut::start() {
   const std::shared_ptr<sono::audio::Playhead> playhead = input_->playhead();
 
   QString error;
-  std::shared_ptr<sono::audio::DeviceMixer> mixer = AudioEngine::instance().mixer(deviceId_, error);
+  std::shared_ptr<sono::audio::DeviceStream> mixer = AudioEngine::instance().mixer(deviceId_, error);
   if (!mixer) throw EMMError(QStringLiteral("WaveOutOpen: %1").arg(error));
   mixer_ = mixer;
 

@@ -10,7 +10,7 @@
 #include "platform/audio/Voice.h"
 
 namespace sono::audio {
-class DeviceMixer;
+class DeviceStream;
 }
 
 // How the output's buffers are refilled: by a feeder thread of its own.
@@ -104,7 +104,7 @@ class TMMWaveOut : public QObject {
   TNotifyEvent onStop_;
   QPointer<TMMAudioFile> input_;
 
-  std::shared_ptr<sono::audio::DeviceMixer> mixer_;
+  std::shared_ptr<sono::audio::DeviceStream> mixer_;
   std::shared_ptr<sono::audio::Voice> voice_;
   bool playing_ = false;
   bool endedByDeviceLoss_ = false;

@@ -25,7 +25,7 @@ std::atomic<long> allocationsInCallback{0};
 thread_local bool inCallback = false;
 }  // namespace
 
-// Called by the mixer around every callback (see DeviceMixer.h).
+// Called by the mixer around every callback (see DeviceStream.h).
 extern "C" void sonoAudioCallbackProbe(int entering) {
   inCallback = entering != 0;
   if (entering) callbacks.fetch_add(1, std::memory_order_relaxed);

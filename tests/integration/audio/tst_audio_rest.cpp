@@ -16,7 +16,7 @@
 
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/DeviceMixer.h"
+#include "platform/audio/DeviceStream.h"
 #include "platform/audio/WaveOut.h"
 #include "support/audio/MonitorRecorder.h"
 #include "support/audio/TestDevices.h"
@@ -154,7 +154,7 @@ class TestAudioRest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!figuresOf(device_).running, 5000);
     const sono::audio::MixerFigures small = figuresOf(device_);
     const int step = small.latencyStep;  // one up already if the machine made the device run dry before
-    if (step + 1 >= sono::audio::DeviceMixer::kLatencyStepCount) QSKIP("the buffer is at its largest already");
+    if (step + 1 >= sono::audio::DeviceStream::kLatencyStepCount) QSKIP("the buffer is at its largest already");
     // A press, and a callback held up for longer than the whole buffer, and
     // than what the sound server may hold ahead of it.
     TestVoice v(device_);

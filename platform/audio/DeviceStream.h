@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio/Limiter.h"
+#include "platform/audio/MixBus.h"
 #include "platform/audio/Voice.h"
 
 struct PaStreamCallbackTimeInfo;
@@ -27,19 +27,24 @@ struct MixerFigures {
   std::int64_t startUnderflows = 0;   // of deviceUnderflows, those in the first buffer of a start
 };
 
-// One PortAudio callback stream on one output device, mixing every voice
-// that plays there. Opened and closed on the UI thread (or the warm-up
-// thread, under the audio host's lock); voices reach the callback and
-// leave it through lock-free stacks, so the callback never waits.
+// One PortAudio callback stream on one output device, driving the mix bus
+// of every voice that plays there. Opened and closed on the UI thread (or
+// the warm-up thread, under the audio host's lock).
 //
 // The stream runs only while something sounds. A voice handed over while it
 // is stopped starts it, and the stream's first buffer is mixed by the
 // callback with that voice already in it: the sound server takes a new
 // stream's first data at once, where data written to a running stream
-// queues behind the whole device buffer. Once no voice is left and the
-// buffer holds only silence, the callback ends the stream itself; the
-// sound server then has nothing to mix and this process nothing to do.
-class DeviceMixer {
+// queues behind the whole device buffer. Once the bus has ended its run (no
+// voice left, and its tail of silence fills the device buffer), the
+// callback ends the stream; the sound server then has nothing to mix and
+// this process nothing to do.
+//
+// The device buffer comes in steps: a stream opens at the step it is given,
+// and says when a run in which the device ran dry has ended (it should be
+// opened again one step up) and when the device last ran dry (for the step
+// down, after a long calm).
+class DeviceStream {
  public:
   static constexpr int kLatencyStepCount = 3;
 
@@ -48,32 +53,35 @@ class DeviceMixer {
   // when the device cannot be opened. `wakeFd` is written when voices leave
   // the mix, when the stream ends by itself for good, and when a run in
   // which the device ran dry has ended.
-  static std::unique_ptr<DeviceMixer> open(int paDevice, int wakeFd, QString& error, int latencyStep = 0);
-  ~DeviceMixer();
-  DeviceMixer(const DeviceMixer&) = delete;
-  DeviceMixer& operator=(const DeviceMixer&) = delete;
+  static std::unique_ptr<DeviceStream> open(int paDevice, int wakeFd, QString& error, int latencyStep = 0);
+  ~DeviceStream();
+  DeviceStream(const DeviceStream&) = delete;
+  DeviceStream& operator=(const DeviceStream&) = delete;
 
   int paDevice() const { return paDevice_; }
-  MixFormat format() const { return format_; }
+  MixFormat format() const { return bus_->format(); }
   int periodFrames() const { return periodFrames_; }
   double outputLatency() const { return latency_; }
-  std::int64_t latencyFrames() const { return std::int64_t(latency_ * format_.sampleRate); }
+  std::int64_t latencyFrames() const { return std::int64_t(latency_ * format().sampleRate); }
   MixerFigures figures() const;
 
-  // UI thread: hands a voice to the callback, starting the stream when it
-  // is not running. False when it could not be started (the mixer then
-  // counts as ended, as when its device goes away).
+  // UI thread: hands a voice to the bus, starting the stream when it is not
+  // running. False when it could not be started (the stream then counts as
+  // ended, as when its device goes away).
   bool submit(Voice* voice);
   // Whether the stream is running (not ended for want of voices).
-  bool running() const { return state_.load() == kRunning; }
-  // UI thread: the voices the callback has let go since the last call
-  // (a chain through queueNext).
-  Voice* takeRetired();
+  bool running() const { return bus_->running(); }
+  // UI thread: the voices the bus has let go since the last call (a chain
+  // through queueNext).
+  Voice* takeRetired() { return bus_->takeRetired(); }
   int latencyStep() const { return latencyStep_; }
-  // The device ran dry during the last run of the stream: the mixer should
-  // be opened again one step up, once nothing sounds.
+  // The device ran dry during the last run of the stream: it should be
+  // opened again one step up, once nothing sounds.
   bool wantsLargerBuffer() const { return wantsLargerBuffer_.load(std::memory_order_acquire); }
-  // When the device last ran dry (monotonic ns), or when the mixer was
+  // The stream is a step up and its device has not run dry for a long
+  // while: it should be opened again one step down, once nothing sounds.
+  bool wantsSmallerBuffer(std::int64_t nowNs) const;
+  // When the device last ran dry (monotonic ns), or when the stream was
   // opened if it never has.
   std::int64_t lastDryNs() const { return lastDryNs_.load(std::memory_order_relaxed); }
   // Whether the stream has ended by itself (the device went away).
@@ -89,49 +97,34 @@ class DeviceMixer {
   bool claimCallbackRaise() { return !callbackRaised_.exchange(true); }
 
  private:
-  DeviceMixer() = default;
+  DeviceStream() = default;
   static int callback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                       unsigned long statusFlags, void* self);
   static void streamFinished(void* self);
-  int process(float* out, unsigned long frames, double dacDelay, unsigned long statusFlags);
-  void retire(Voice* voice);
+  // The callback's work, in plain terms: false when the stream must end.
+  bool period(float* out, unsigned long frames, double dacDelay, bool ranDry);
   // UI thread, with the stream not running: starts it.
   bool start();
-
-  // Who may do what with the stream. Running: the callback runs. Ending:
-  // the callback has ended it (or is ending it) for want of voices, and may
-  // still take it back to Running if a voice arrives before it returns.
-  // Restarting: the UI thread has claimed an ending stream to start it
-  // again. Stopped: not started (yet, or since the UI thread stopped it).
-  enum State : int { kStopped, kRunning, kEnding, kRestarting };
 
   void* stream_ = nullptr;  // PaStream
   int paDevice_ = -1;
   int wakeFd_ = -1;
-  MixFormat format_;
+  std::unique_ptr<MixBus> bus_;
   int periodFrames_ = 0;
   double latency_ = 0.0;
-  Limiter limiter_;
 
-  std::atomic<Voice*> incoming_{nullptr};
-  std::atomic<Voice*> retired_{nullptr};
-  Voice* active_ = nullptr;  // callback only (and close, after the stream stopped)
-  int quietPeriods_ = 0;     // callback only: periods mixed since the last voice left
-  int tailPeriods_ = 0;      // periods of silence that fill the device buffer
-  int runUnderflows_ = 0;    // callback only: periods the device ran dry since the start
-  int runPeriods_ = 0;       // callback only: periods mixed since the start
+  int runUnderflows_ = 0;  // callback only: periods the device ran dry since the start
+  int runPeriods_ = 0;     // callback only: periods mixed since the start
   std::atomic<std::int64_t> startUnderflows_{0};
   int latencyStep_ = 0;
   std::atomic<bool> wantsLargerBuffer_{false};
   std::atomic<std::int64_t> lastDryNs_{0};
-  std::atomic<int> state_{kStopped};
   bool everStarted_ = false;  // UI thread
   std::atomic<std::int64_t> starts_{0};
   std::atomic<bool> ended_{false};
   std::atomic<bool> closing_{false};
   std::atomic<std::int64_t> callbacks_{0};
   std::atomic<std::int64_t> underflows_{0};
-  std::atomic<int> voices_{0};
   std::atomic<pid_t> callbackTid_{0};
   std::atomic<bool> callbackRaised_{false};
 };
