@@ -176,15 +176,20 @@ void TTocadorBotoes::AoAbrir(TAberturaArquivo* abertura, const std::function<voi
   });
 }
 
-void TTocadorBotoes::ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo) {
+TPosicaoTocavel* TTocadorBotoes::AssumirAbertura(int i, TAberturaArquivo* abertura) {
   TPosicaoTocavel* p = quadro_.posicao(i);
   // Cancelled meanwhile, or of a board since rebuilt.
-  if (!p || p->abertura != abertura) return;
+  if (!p || p->abertura != abertura) return nullptr;
   p->abertura = nullptr;
   abertura->deleteLater();
+  return p->saida && p->arquivo ? p : nullptr;
+}
+
+void TTocadorBotoes::ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo) {
+  TPosicaoTocavel* p = AssumirAbertura(i, abertura);
+  if (!p) return;
   TMMWaveOut* saida = p->saida;
   TMMAudioFile* leitor = p->arquivo;
-  if (!saida || !leitor) return;
   if (!abertura->playhead()) {
     registrar(i, {{alvo, abertura->motivo()}});
     // The button cannot sound: it shows it as the check of the board does.
@@ -213,14 +218,10 @@ void TTocadorBotoes::AbrirParteHora(int i, const QString& alvo) {
 }
 
 void TTocadorBotoes::ConcluirParteHora(int i, TAberturaArquivo* abertura, const QString& alvo, bool hora) {
-  TPosicaoTocavel* p = quadro_.posicao(i);
-  // Cancelled meanwhile, or of a board since rebuilt.
-  if (!p || p->abertura != abertura) return;
-  p->abertura = nullptr;
-  abertura->deleteLater();
+  TPosicaoTocavel* p = AssumirAbertura(i, abertura);
+  if (!p) return;
   TMMWaveOut* saida = p->saida;
   TMMAudioFile* leitor = p->arquivo;
-  if (!saida || !leitor) return;
   // A folder that does not answer would not answer for the minute either:
   // the announcement ends with its hour.
   if (hora && !abertura->semResposta()) hora_.HoraEscolhida(saida, abertura->candidato());

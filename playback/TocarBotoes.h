@@ -112,6 +112,9 @@ class TTocadorBotoes : public QObject {
   // Runs `concluir` once `abertura` has its answer: within the press when it
   // comes in the short wait, else from the event loop.
   void AoAbrir(TAberturaArquivo* abertura, const std::function<void(TAberturaArquivo*)>& concluir);
+  // The finished opening taken back from position i: the position, or none
+  // when it was cancelled, rebuilt meanwhile or has no player left.
+  TPosicaoTocavel* AssumirAbertura(int i, TAberturaArquivo* abertura);
   void ConcluirAbertura(int i, TAberturaArquivo* abertura, const QString& alvo);
   // Opens the part of the time announcement due on position i.
   void AbrirParteHora(int i, const QString& alvo);
