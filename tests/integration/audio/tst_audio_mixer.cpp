@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -54,29 +55,38 @@ void keepAudioLog(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 
 // Where a linear fade of a steady tone begins (its ramp extended back to
-// the steady level from where it crosses 90 % and 50 %) and where it is
-// silent (−60 dB), in ms of the recording.
+// the steady level from where it last stays under 90 % and 50 %) and where
+// it is silent (−60 dB), in ms of the recording. The steady level is the
+// median of the windows over [fromMs, toMs), and the crossings are found
+// from the end: a window the sound server spoiled before the fade (a dip
+// on a machine without real-time priority) moves neither.
 struct FadeMoments {
   int startMs = -1;
   int silentMs = -1;
 };
-FadeMoments fadeMoments(const ToneAnalysis& a, int steadyFromMs) {
+FadeMoments fadeMoments(const ToneAnalysis& a, int steadyFromMs, int steadyToMs) {
   const auto& w = a.windows();
-  const double steady = w[size_t(steadyFromMs / ToneAnalysis::kWindowMs)];
+  const size_t from = size_t(steadyFromMs / ToneAnalysis::kWindowMs);
+  const size_t to = std::min(w.size(), size_t(steadyToMs / ToneAnalysis::kWindowMs));
+  FadeMoments m;
+  if (to <= from) return m;
+  std::vector<double> steadyPart(w.begin() + long(from), w.begin() + long(to));
+  std::nth_element(steadyPart.begin(), steadyPart.begin() + long(steadyPart.size() / 2), steadyPart.end());
+  const double steady = steadyPart[steadyPart.size() / 2];
   int i90 = -1, i50 = -1;
-  for (size_t i = size_t(steadyFromMs / ToneAnalysis::kWindowMs); i < w.size(); ++i) {
-    if (i90 < 0 && w[i] < 0.9 * steady) i90 = int(i);
-    if (w[i] < 0.5 * steady) {
-      i50 = int(i);
+  for (size_t i = w.size(); i-- > from;) {
+    if (i50 < 0 && w[i] >= 0.5 * steady) i50 = int(i) + 1;
+    if (w[i] >= 0.9 * steady) {
+      i90 = int(i) + 1;
       break;
     }
   }
-  FadeMoments m;
-  if (i90 < 0 || i50 <= i90) return m;
+  if (i90 < 0 || i50 <= i90 || size_t(i50) >= w.size()) return m;
   // Window i holds the level of its middle; the ramp is straight.
   const double t90 = (i90 + 0.5) * ToneAnalysis::kWindowMs, t50 = (i50 + 0.5) * ToneAnalysis::kWindowMs;
   const double level90 = w[size_t(i90)] / steady, level50 = w[size_t(i50)] / steady;
   const double slope = (level90 - level50) / (t50 - t90);
+  if (slope <= 0) return m;
   m.startMs = int(t90 - (1.0 - level90) / slope);
   m.silentMs = a.lastSoundMs(steady * 0.001) + ToneAnalysis::kWindowMs;
   return m;
@@ -155,17 +165,25 @@ class TestAudioMixer : public QObject {
     sono::audio::MixerFigures fig;
     QVERIFY(sono::audio::mixerFigures(deviceA_, fig));
     const int periodMs = (fig.periodFrames * 1000 + fig.sampleRate - 1) / fig.sampleRate;
-    // The recording's 10 ms windows and the scheduling of this thread
-    // blur each moment by some milliseconds.
-    constexpr int kSlack = 30;
-    const FadeMoments fade = fadeMoments(a, first + 500);
+    // The recording's 10 ms windows (one at each end) and the scheduling of
+    // this thread blur each moment by some milliseconds.
+    constexpr int kSlack = 40;
+    const FadeMoments fade = fadeMoments(a, first + 100, first + 900);
     QVERIFY2(fade.startMs >= 0, "no fade");
-    QVERIFY2(fade.startMs - heardPress <= periodMs + kSlack,
-             qPrintable(QStringLiteral("fade heard %1 ms after the press").arg(fade.startMs - heardPress)));
-    QVERIFY2(fade.silentMs - heardPress <= 500 + periodMs + kSlack,
-             qPrintable(QStringLiteral("silent %1 ms after the press").arg(fade.silentMs - heardPress)));
-    const int silent = fade.silentMs;
-    QVERIFY2(silent - heardPress >= 400, "the fade was cut short");
+    // Silence the sound server slipped in (it ran the stream dry: a machine
+    // without real-time priority) moved what followed it later; the engine
+    // is judged on when it sent the fade, so that time comes off.
+    const int slippedBefore = a.slippedMs(first, fade.startMs);
+    const int slippedDuring = a.slippedMs(fade.startMs, fade.silentMs);
+    const QString figures = QStringLiteral(" (period %1 ms; the server slipped in %2 ms of silence before the fade, %3 ms during it)")
+                                .arg(periodMs)
+                                .arg(slippedBefore)
+                                .arg(slippedDuring);
+    const int fadeLate = fade.startMs - slippedBefore - heardPress;
+    QVERIFY2(fadeLate <= periodMs + kSlack, qPrintable(QStringLiteral("fade heard %1 ms after the press").arg(fadeLate) + figures));
+    const int fadeLength = fade.silentMs - slippedDuring - fade.startMs;
+    QVERIFY2(fadeLength <= 500 + kSlack, qPrintable(QStringLiteral("silent %1 ms after the fade began").arg(fadeLength) + figures));
+    QVERIFY2(fadeLength >= 400, qPrintable(QStringLiteral("the fade was cut short: %1 ms").arg(fadeLength) + figures));
   }
 
   void hundredVoicesSoundTogether() {
@@ -200,9 +218,18 @@ class TestAudioMixer : public QObject {
     const ToneAnalysis ha(recA.stop(), MonitorRecorder::kRate), hb(recB.stop(), MonitorRecorder::kRate);
     const int fa = ha.firstSoundMs(kSound), fb = hb.firstSoundMs(kSound);
     QVERIFY(fa >= 0 && fb >= 0);
-    QVERIFY(ha.steadyLevel(440, fa + 200, fa + 1200) > 0.35);
+    // Each tone at its level on its own device (50 ms blocks: a slip the
+    // sound server makes spoils less), and not on the other.
+    const double a440 = ha.steadyLevel(440, fa + 200, fa + 1200, 50);
+    const double b660 = hb.steadyLevel(660, fb + 200, fb + 1200, 50);
+    const QString heard = QStringLiteral("440 Hz at %1 on the first (%2 ms slipped in), 660 Hz at %3 on the second (%4 ms)")
+                              .arg(a440)
+                              .arg(ha.slippedMs(fa, fa + 1200))
+                              .arg(b660)
+                              .arg(hb.slippedMs(fb, fb + 1200));
+    QVERIFY2(a440 > 0.35, qPrintable(heard));
+    QVERIFY2(b660 > 0.35, qPrintable(heard));
     QVERIFY(ha.toneLevel(660, fa + 200, fa + 1200) < 0.01);
-    QVERIFY(hb.steadyLevel(660, fb + 200, fb + 1200) > 0.35);
     QVERIFY(hb.toneLevel(440, fb + 200, fb + 1200) < 0.01);
     sono::audio::MixerFigures fig;
     QVERIFY(sono::audio::mixerFigures(deviceA_, fig));

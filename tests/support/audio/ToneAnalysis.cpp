@@ -50,13 +50,12 @@ double ToneAnalysis::onsetLevel(double frequency, double threshold, int spanMs) 
   return 2 * std::sqrt(std::max(power, 0.0)) / double(span);
 }
 
-double ToneAnalysis::steadyLevel(double frequency, int fromMs, int toMs) const {
-  constexpr int kBlockMs = 200;
+double ToneAnalysis::steadyLevel(double frequency, int fromMs, int toMs, int blockMs) const {
   std::vector<double> levels;
-  const size_t n = size_t(rate_) * kBlockMs / 1000;
+  const size_t n = size_t(rate_) * blockMs / 1000;
   const double w = 2 * M_PI * frequency / rate_;
   const double coeff = 2 * std::cos(w);
-  for (int ms = std::max(fromMs, 0); ms + kBlockMs <= toMs; ms += kBlockMs / 2) {
+  for (int ms = std::max(fromMs, 0); ms + blockMs <= toMs; ms += blockMs / 2) {
     const size_t from = size_t(ms) * size_t(rate_) / 1000;
     if (from + n > samples_.size()) break;
     double s1 = 0, s2 = 0, sum = 0;
@@ -96,6 +95,22 @@ int ToneAnalysis::longestGapMs(double threshold) const {
     longest = std::max(longest, run);
   }
   return longest * kWindowMs;
+}
+
+int ToneAnalysis::slippedMs(int fromMs, int toMs) const {
+  const size_t from = std::min(samples_.size(), size_t(std::max(fromMs, 0)) * size_t(rate_) / 1000);
+  const size_t to = std::min(samples_.size(), size_t(std::max(toMs, 0)) * size_t(rate_) / 1000);
+  const size_t shortest = size_t(rate_) / 1000;
+  size_t slipped = 0, run = 0;
+  for (size_t i = from; i <= to; ++i) {
+    if (i < to && samples_[i] == 0) {
+      ++run;
+      continue;
+    }
+    if (run >= shortest) slipped += run;
+    run = 0;
+  }
+  return int(slipped * 1000 / size_t(rate_));
 }
 
 int ToneAnalysis::soundingMs(double threshold) const {

@@ -20,8 +20,11 @@ struct ToneAnalysis {
   // The level `frequency` holds over [fromMs, toMs): the median of the
   // amplitudes of overlapping 200 ms Hann-windowed blocks (5 Hz apart, so
   // tones on multiples of 5 Hz do not leak into each other). A hiccup spoils
-  // only the blocks it falls in. Spans under 200 ms take toneLevel.
-  double steadyLevel(double frequency, int fromMs, int toMs) const;
+  // only the blocks it falls in. Spans under one block take toneLevel.
+  // Tones far apart may take shorter blocks (`blockMs`), which fewer
+  // hiccups spoil: a machine without real-time priority may slip one in
+  // every few hundred milliseconds.
+  double steadyLevel(double frequency, int fromMs, int toMs, int blockMs = 200) const;
   // The amplitude of `frequency` over the first `spanMs` from the first
   // sample above `threshold` (0 when nothing is): how a sound begins,
   // whatever the sound server does later on.
@@ -34,6 +37,12 @@ struct ToneAnalysis {
   // The longest stretch of silent windows (below `threshold`) between the
   // first and the last sounding window, in ms.
   int longestGapMs(double threshold) const;
+  // Silence the sound server slipped into a sound over [fromMs, toMs), in
+  // ms: runs of at least 1 ms of samples that are exactly zero (what a sink
+  // mixes for a stream it ran dry). A tone, even a faint one, crosses zero
+  // in a sample or two. Everything heard after such a run came that much
+  // later than the program sent it.
+  int slippedMs(int fromMs, int toMs) const;
   // How long a steady sound was heard: the energy of the whole recording
   // over the median energy of its windows above `threshold`. Silence a
   // loaded sound server slips into the stream (short underruns of a process
