@@ -277,7 +277,7 @@ void AudioEngine::closeIdleMixers() {
   // does not cost the rest of the day its latency).
   std::vector<std::shared_ptr<DeviceStream>> calmer;
   for (const auto& [device, m] : mixers_)
-    if (m->wantsSmallerBuffer(now)) calmer.push_back(m);
+    if (m->wantsSmallerBuffer(now, stepDownAfterNs_)) calmer.push_back(m);
   for (const auto& m : calmer) reopenAtStep(m, m->latencyStep() - 1);
   for (auto it = mixers_.begin(); it != mixers_.end();) {
     auto idle = idleSinceNs_.find(it->first);
@@ -374,6 +374,8 @@ std::vector<OutputDevice> rescanOutputDevices() { return AudioEngine::instance()
 bool mixerFigures(int deviceId, MixerFigures& figures) { return AudioEngine::instance().figures(deviceId, figures); }
 
 bool outputAvailable(int deviceId) { return AudioEngine::instance().outputAvailable(deviceId); }
+
+void setLatencyStepDownAfterMs(int ms) { AudioEngine::instance().setStepDownAfter(std::int64_t(ms) * 1000000); }
 
 void onOutputChange(QObject* context, std::function<void()> handler) {
   AudioEngine::instance().onOutputChange(context, std::move(handler));

@@ -49,6 +49,7 @@ class AudioEngine {
   void warmUp(int deviceId);
   std::vector<OutputDevice> rescan();
   bool figures(int deviceId, MixerFigures& figures);
+  void setStepDownAfter(std::int64_t quietNs) { stepDownAfterNs_ = quietNs; }
   bool outputAvailable(int deviceId);
   void onOutputChange(QObject* context, std::function<void()> handler);
   // Stops every stream (at the application's end).
@@ -92,6 +93,10 @@ class AudioEngine {
   };
   std::unordered_map<Voice*, Held> held_;
   std::map<int, std::int64_t> idleSinceNs_;
+  // A mixer a step up goes one step down after this long without its
+  // device running dry (a busy moment of the machine does not cost the rest
+  // of the day its latency).
+  std::int64_t stepDownAfterNs_ = 10LL * 60 * 1000000000;
   std::vector<std::shared_ptr<Voice>> graveyard_;
   QTimer* retry_ = nullptr;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners_;

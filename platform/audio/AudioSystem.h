@@ -45,4 +45,9 @@ void onOutputChange(QObject* context, std::function<void()> handler);
 // Figures of the mixer of `deviceId`; false when none is open.
 bool mixerFigures(int deviceId, MixerFigures& figures);
 
+// A device whose buffer was made larger after it ran dry goes one step
+// down again once it has not run dry for this long (ten minutes unless
+// set), between two runs; checked every few seconds. UI thread.
+void setLatencyStepDownAfterMs(int ms);
+
 }  // namespace sono::audio

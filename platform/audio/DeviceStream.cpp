@@ -26,10 +26,6 @@ constexpr unsigned long kPeriodFrames = 128;
 // run of the stream in which the device ran dry moves it one step up once
 // that run has ended (never in the middle of sound).
 constexpr double kLatencySteps[DeviceStream::kLatencyStepCount] = {0.005, 0.012, 0.024};
-// A stream a step up goes one step down after this long without the device
-// running dry (a busy moment of the machine does not cost the rest of the
-// day its latency).
-constexpr std::int64_t kStepDownAfterNs = 10LL * 60 * 1000000000;
 
 PaStream* pa(void* s) { return static_cast<PaStream*>(s); }
 
@@ -144,8 +140,8 @@ bool DeviceStream::submit(Voice* voice) {
   return start();
 }
 
-bool DeviceStream::wantsSmallerBuffer(std::int64_t nowNs) const {
-  return latencyStep_ > 0 && !wantsLargerBuffer() && nowNs - lastDryNs() >= kStepDownAfterNs;
+bool DeviceStream::wantsSmallerBuffer(std::int64_t nowNs, std::int64_t quietNs) const {
+  return latencyStep_ > 0 && !wantsLargerBuffer() && nowNs - lastDryNs() >= quietNs;
 }
 
 Voice* DeviceStream::close(VoiceEnd why) {

@@ -78,9 +78,9 @@ class DeviceStream {
   // The device ran dry during the last run of the stream: it should be
   // opened again one step up, once nothing sounds.
   bool wantsLargerBuffer() const { return wantsLargerBuffer_.load(std::memory_order_acquire); }
-  // The stream is a step up and its device has not run dry for a long
-  // while: it should be opened again one step down, once nothing sounds.
-  bool wantsSmallerBuffer(std::int64_t nowNs) const;
+  // The stream is a step up and its device has not run dry for `quietNs`:
+  // it should be opened again one step down, once nothing sounds.
+  bool wantsSmallerBuffer(std::int64_t nowNs, std::int64_t quietNs) const;
   // When the device last ran dry (monotonic ns), or when the stream was
   // opened if it never has.
   std::int64_t lastDryNs() const { return lastDryNs_.load(std::memory_order_relaxed); }

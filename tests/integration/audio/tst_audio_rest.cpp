@@ -169,6 +169,23 @@ class TestAudioRest : public QObject {
     pressIsHeardWhole();
     QCOMPARE(figuresOf(device_).latencyStep, step + 1);
   }
+
+  void quietDeviceStepsDownAgain() {
+    // The stream is a step up (the test before). Once its device has not
+    // run dry for the time set (ten minutes on air), it goes one step down
+    // between two runs, and a press is heard whole there.
+    const int step = figuresOf(device_).latencyStep;
+    if (step == 0) QSKIP("the buffer was not stepped up");
+    QTRY_VERIFY_WITH_TIMEOUT(!figuresOf(device_).running, 5000);
+    sono::audio::setLatencyStepDownAfterMs(1000);
+    QTRY_COMPARE_WITH_TIMEOUT(figuresOf(device_).latencyStep, step - 1, 15000);
+    sono::audio::setLatencyStepDownAfterMs(10 * 60 * 1000);
+    const sono::audio::MixerFigures down = figuresOf(device_);
+    pressIsHeardWhole();
+    const sono::audio::MixerFigures after = figuresOf(device_);
+    QVERIFY2(after.latencyStep == step - 1 || after.deviceUnderflows > down.deviceUnderflows,
+             "the step changed without the device running dry");
+  }
 };
 
 QTEST_GUILESS_MAIN(TestAudioRest)
