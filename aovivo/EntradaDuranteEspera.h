@@ -6,30 +6,34 @@
 // click, key, drop or menu is dropped (not kept for later), so nothing that
 // needs the database starts in the middle of a request; the operator tries
 // again once the wait is over.
+//
+// Which input that is, and whether a request waits, the data module's
+// TEsperaBanco says; this is only where the application's input meets it.
 
 #include <QObject>
 
-class TDM;
+#include "data/EsperaBanco.h"
+
 class TFrmSonopaine;
 
 namespace sono::aovivo {
 
+// What of the main window takes input during the wait: the board, its
+// hotkeys' actions and the sequence's play controls.
+TEsperaBanco::TAlvoPermitido alvosDuranteEspera(TFrmSonopaine& janela);
+
 class TEntradaDuranteEspera : public QObject {
   Q_OBJECT
  public:
-  // Watches the whole application for as long as `janela` lives.
-  TEntradaDuranteEspera(TDM& dm, TFrmSonopaine& janela);
+  // Watches the whole application for as long as `dono` lives.
+  TEntradaDuranteEspera(TEsperaBanco& espera, QObject& dono);
   ~TEntradaDuranteEspera() override;
-
-  // Whether `e` for `alvo` goes through while the database is waited for.
-  bool permitida(QObject* alvo, QEvent* e) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  TDM& dm_;
-  TFrmSonopaine& janela_;
+  TEsperaBanco& espera_;
 };
 
 }  // namespace sono::aovivo

@@ -76,7 +76,8 @@ std::unique_ptr<TFrmSonopaine> criarJanelaPrincipal(TDM& dm, const QString& past
   aovivo::registrarFalhas(dm, *janela);
   // While the database is waited for, the board keeps taking its clicks and
   // hotkeys and nothing else starts.
-  new aovivo::TEntradaDuranteEspera(dm, *janela);
+  dm.espera().setAlvoPermitido(aovivo::alvosDuranteEspera(*janela));
+  new aovivo::TEntradaDuranteEspera(dm.espera(), *janela);
 
   auto* comandos = new board::TComandosBotao(dm, *janela);
   // Changes made on other terminals sharing the database reach this one.

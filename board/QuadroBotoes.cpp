@@ -26,6 +26,8 @@ using widgets::TRSpeedButton;
 namespace {
 
 const char kIndiceProperty[] = "indiceQuadro";
+// The rebuild (or re-read) put off until the database is free.
+const QString kRetomar = QStringLiteral("retomar");
 // A board button dragged within its board: its board index.
 const char kMimeBotao[] = "application/x-sonopaine-botao";
 // The image lists' background: the colour the icons were designed on.
@@ -62,18 +64,16 @@ TQuadroBotoes::TQuadroBotoes(TDM& dm, QWidget* painel, const QString& pastaProgr
   // A rebuild put off while a button row was being edited runs when the
   // edit ends. Queued: the dataset reports the end of an edit before its
   // post has been applied, and the rebuild closes it.
-  auto retomar = [this] {
-    const DatasetState s = dm_.Q_Sonopaine->state();
-    if (s == DatasetState::Edit || s == DatasetState::Insert) return;
-    if (pendente_)
-      MontarBotoes();
-    else if (relerPendente_)
-      Reler();
-  };
-  connect(dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this, retomar, Qt::QueuedConnection);
-  // And one put off while the database answered another request runs once
-  // it has, from the event loop.
-  connect(&dm_, &TDM::desocupado, this, retomar, Qt::QueuedConnection);
+  connect(dm_.Q_Sonopaine, &fb::FbDataset::stateChanged, this, &TQuadroBotoes::retomar, Qt::QueuedConnection);
+}
+
+void TQuadroBotoes::retomar() {
+  const DatasetState s = dm_.Q_Sonopaine->state();
+  if (s == DatasetState::Edit || s == DatasetState::Insert) return;
+  if (pendente_)
+    MontarBotoes();
+  else if (relerPendente_)
+    Reler();
 }
 
 TQuadroBotoes::~TQuadroBotoes() {
@@ -341,9 +341,12 @@ void TQuadroBotoes::montar(bool preservar) {
   }
   fb::FbDataset* q = dm_.Q_Sonopaine;
   // Asked for while a button row is being edited, or while the database is
-  // still answering another request: it runs once that is over.
-  if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert || dm_.ocupado()) {
+  // still answering another request: it runs once that is over (one
+  // rebuild, however often it was asked for meanwhile).
+  TEsperaBanco& espera = dm_.espera();
+  if (q->state() == DatasetState::Edit || q->state() == DatasetState::Insert || espera.ocupado()) {
     (preservar ? relerPendente_ : pendente_) = true;
+    if (espera.ocupado()) espera.quandoLivre(this, kRetomar, [this] { retomar(); });
     return;
   }
   // A whole rebuild reads everything a re-read would.
@@ -358,18 +361,24 @@ void TQuadroBotoes::montar(bool preservar) {
   try {
     // Without an open profile list (no INI file, no connection) there is
     // no current profile, and so no buttons: the board is made empty.
-    perfil.clear();
-    if (dm_.Q_PerfilBotoes->active()) {
-      if (!dm_.Q_PerfilBotoes->isEmpty() && dm_.Q_PerfilBotoes->fieldIndex(QStringLiteral("PBO_DESCRICAO")) >= 0)
-        perfil = dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
-      q->reopen();
-      q->fetchAll();
-      q->first();
+    const bool lido = espera.executarOuAdiar(
+        this, kRetomar,
+        [&] {
+          perfil.clear();
+          if (dm_.Q_PerfilBotoes->active()) {
+            if (!dm_.Q_PerfilBotoes->isEmpty() && dm_.Q_PerfilBotoes->fieldIndex(QStringLiteral("PBO_DESCRICAO")) >= 0)
+              perfil = dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
+            q->reopen();
+            q->fetchAll();
+            q->first();
+          }
+        },
+        [this] { retomar(); });
+    if (!lido) {
+      montando_ = false;
+      (preservar ? relerPendente_ : pendente_) = true;
+      return;
     }
-  } catch (const fb::FbBusy&) {
-    montando_ = false;
-    (preservar ? relerPendente_ : pendente_) = true;
-    return;
   } catch (const fb::FbError& e) {
     montando_ = false;
     // Another terminal's change is not this operator's error: the next

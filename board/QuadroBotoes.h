@@ -152,6 +152,8 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   void PrepararTabelasBotoes(int n);
   void destruirQuadro();
   void montar(bool preservar);
+  // A rebuild (or re-read) put off runs, unless a row is still in edit.
+  void retomar();
   // What the board was built from: every column of every row, and the
   // profile's name and size.
   QString assinaturaAtual();

@@ -15,6 +15,9 @@ using fb::DatasetState;
 
 namespace {
 
+// Another try, put off until the database is free.
+const QString kTentar = QStringLiteral("tentar");
+
 bool editando(const fb::FbDataset* ds) {
   return ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert;
 }
@@ -46,7 +49,6 @@ TSeguirOutrosTerminais::TSeguirOutrosTerminais(TDM& dm, TFrmSonopaine& janela)
     configuracao_ = true;
     tentar();
   });
-  connect(&dm, &TDM::desocupado, this, &TSeguirOutrosTerminais::tentarDepois);
   for (fb::FbDataset* ds : {dm.Q_PerfilBotoes, dm.Q_Sonopaine, static_cast<fb::FbDataset*>(dm.TB_Configuracao)})
     connect(ds, &fb::FbDataset::stateChanged, this, &TSeguirOutrosTerminais::tentarDepois);
   for (fb::FbDatabase* db : {dm.DB_Audio, dm.DB_KyrelPlay})
@@ -84,13 +86,19 @@ bool TSeguirOutrosTerminais::impedido() const {
   // The configuration row stays in edit between saves (that is its
   // resting state); only one with something typed and not saved counts.
   const fb::FbTable* cfg = dm_.TB_Configuracao;
-  return QApplication::activeModalWidget() || QApplication::activePopupWidget() || dm_.ocupado() ||
-         editando(dm_.Q_PerfilBotoes) || editando(dm_.Q_Sonopaine) ||
-         (cfg->modified() && cfg->state() == DatasetState::Edit) || janela_.Fechando;
+  return QApplication::activeModalWidget() || QApplication::activePopupWidget() || editando(dm_.Q_PerfilBotoes) ||
+         editando(dm_.Q_Sonopaine) || (cfg->modified() && cfg->state() == DatasetState::Edit) || janela_.Fechando;
 }
 
 void TSeguirOutrosTerminais::tentar() {
-  if (!pendente() || impedido()) return;
+  if (!pendente()) return;
+  // While the database answers another request: once it has.
+  TEsperaBanco& espera = dm_.espera();
+  if (espera.ocupado()) {
+    espera.quandoLivre(this, kTentar, [this] { tentar(); });
+    return;
+  }
+  if (impedido()) return;
   // A connection found gone is made again here only while the listener
   // hears the server (it is back); otherwise the operator's next request
   // makes it.
@@ -112,10 +120,11 @@ bool TSeguirOutrosTerminais::executar() {
   if (std::exchange(configuracao_, false)) dm_.RelerConfiguracao();
   if (!std::exchange(quadro_, false)) return !perdida_;
   try {
-    atualizarPerfis();
-  } catch (const fb::FbBusy&) {
-    quadro_ = true;
-    return true;
+    TEsperaBanco& espera = dm_.espera();
+    if (!espera.executarOuAdiar(this, kTentar, [this] { atualizarPerfis(); }, [this] { tentar(); })) {
+      quadro_ = true;
+      return true;
+    }
   } catch (const fb::FbError& e) {
     // The next change, or the listener's reconnection, tries again.
     qWarning("Reading the profiles again: %s", qUtf8Printable(e.message()));

@@ -61,18 +61,15 @@ TDM::TDM(const QString& folder, QObject* parent)
       Trans_Configuracao(new fb::FbTransaction(this)),
       DS_Configuracao(new fb::FbDataSource(TB_Configuracao, this)),
       sd1(new sono::skin::TSkinData(this)),
-      folder_(folder) {
+      folder_(folder),
+      espera_(new TEsperaBanco(this)) {
   setUpComponents();
   sd1->setActive(true);
   for (fb::FbDatabase* db : {DB_Audio, DB_KyrelPlay}) {
-    connect(db, &fb::FbDatabase::busyChanged, this, [this](bool busy) {
-      if (!busy && !ocupado()) emit desocupado();
-    });
+    espera_->vigiar(db);
     connect(db, &fb::FbDatabase::connectionChanged, this, [this, db] { procedimentosOrdem_.remove(db); });
   }
 }
-
-bool TDM::ocupado() const { return DB_Audio->busy() || DB_KyrelPlay->busy(); }
 
 TDM::~TDM() {
   // The listeners first: they hold connections of their own.

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include "data/EsperaBanco.h"
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbEventListener.h"
 #include "platform/firebird/FbDataset.h"
@@ -31,9 +32,10 @@ class TDM : public QObject {
 
   void DataModuleCreate();
 
-  // A request is waiting for one of the databases. Meanwhile the event loop
-  // runs; whatever would ask a database then must wait for `desocupado`.
-  bool ocupado() const;
+  // Whether a request is waiting for one of the databases, and what waits
+  // for it to be over: whatever would ask a database from a timer, a
+  // hotkey, the network or the operator's input goes through it.
+  TEsperaBanco& espera() const { return *espera_; }
 
   // Rules wired to the datasets' events.
   void Q_PerfilBotoesAfterPost(sono::fb::FbDataset& ds);
@@ -113,8 +115,6 @@ class TDM : public QObject {
   QString ServidorAtualizacao;
 
  signals:
-  // No request waits for a database any more.
-  void desocupado();
   // Profiles or buttons were changed (by another terminal, or by this one:
   // whoever follows compares with what it shows), or a listener's lost
   // connection was made again, so anything may have changed.
@@ -134,6 +134,7 @@ class TDM : public QObject {
   void applyAndCommit(sono::fb::FbDataset& ds);
   void applyDeleteAndCommit(sono::fb::FbDataset& ds, void (TDM::*afterPost)(sono::fb::FbDataset&));
   QString folder_;
+  TEsperaBanco* espera_;
   QHash<const sono::fb::FbDatabase*, bool> procedimentosOrdem_;
   QList<sono::fb::FbEventListener*> ouvintes_;
 };

@@ -24,3 +24,8 @@ sono_add_test(test_configuration_row
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_configuracao.cpp
   LIBS sono_data
   LABELS data editors)
+
+sono_add_test(test_database_wait
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_esperabanco.cpp
+  LIBS sono_data
+  LABELS data)

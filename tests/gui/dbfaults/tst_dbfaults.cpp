@@ -178,8 +178,7 @@ class TestDbFaults : public QObject {
   void hungServer() {
     Estacao e(servidor_, sons_.path(), dispositivo_);
     const QPointer<TRSpeedButton> antes = e.b(0);
-    auto* entrada = e.w->findChild<aovivo::TEntradaDuranteEspera*>();
-    QVERIFY(entrada);
+    QVERIFY(e.w->findChild<aovivo::TEntradaDuranteEspera*>());
     QVERIFY(servidor_.command("freeze"));
 
     MonitorRecorder rec(kDefaultSink);
@@ -194,12 +193,13 @@ class TestDbFaults : public QObject {
     });
     QTimer::singleShot(1500, [&] {
       // What input goes through while the database is waited for.
-      ocupado = e.dm->ocupado();
+      TEsperaBanco& espera = e.dm->espera();
+      ocupado = espera.ocupado();
       QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
-      quadroEntra = entrada->permitida(e.b(1), &press);
-      listaEntra = entrada->permitida(e.w->CBPerfil, &press);
+      quadroEntra = !espera.entradaRetida(e.b(1), &press);
+      listaEntra = !espera.entradaRetida(e.w->CBPerfil, &press);
       QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
-      menuEntra = entrada->permitida(e.b(1), &menu);
+      menuEntra = !espera.entradaRetida(e.b(1), &menu);
     });
     QTimer::singleShot(2500, [&] {
       atalhoEm = relogio.elapsed();
