@@ -223,7 +223,10 @@ class TestPlayback : public QObject {
       QVERIFY2(last - first >= 1400, qPrintable(QString::number(last - first)));
       QCOMPARE(a.longestGapMs(kSom), 0);
     } else {
-      QVERIFY2(last - first <= 360, qPrintable(QString::number(last - first)));
+      // Heard once: 300 ms of tone, however much silence a slow machine's
+      // sound server slipped in (a second play would make it 600).
+      const int heard = a.soundingMs(kSom);
+      QVERIFY2(heard <= 360, qPrintable(QStringLiteral("%1 ms heard over %2 ms").arg(heard).arg(last - first)));
     }
   }
 
