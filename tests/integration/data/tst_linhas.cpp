@@ -29,6 +29,8 @@ struct Terminal {
     folder.writeIni("[BANCO]\r\nCAMINHO=" + text::toAnsi(database) + "\r\n");
     dm = std::make_unique<TDM>(folder.path());
     dm->DataModuleCreate();
+    // The buttons open with the board; here, by hand.
+    if (!dm->Q_Sonopaine->active()) dm->Q_Sonopaine->open();
   }
   TestFolder folder;
   std::unique_ptr<TDM> dm;
