@@ -83,10 +83,14 @@ class TstLinhas : public QObject {
     TDM& dm = *t.dm;
     QCOMPARE(dm.Q_PerfilBotoes->recordCount(), 1);
     QCOMPARE(dm.Q_Sonopaine->recordCount(), 1);
-    QCOMPARE(naoCarregados(*dm.Q_PerfilBotoes, data::lerLinhaPerfil, data::gravarLinhaPerfil), QStringList());
-    QCOMPARE(naoCarregados(*dm.Q_Sonopaine, data::lerLinhaBotao, data::gravarLinhaBotao), QStringList());
-    QCOMPARE(naoCarregados(*dm.TB_Configuracao, data::lerLinhaConfiguracao, data::gravarLinhaConfiguracao),
-             QStringList());
+    // Named when they fail: the columns the row type does not carry.
+    const QStringList perfil = naoCarregados(*dm.Q_PerfilBotoes, data::lerLinhaPerfil, data::gravarLinhaPerfil);
+    QVERIFY2(perfil.isEmpty(), qPrintable(perfil.join(QLatin1Char(' '))));
+    const QStringList botao = naoCarregados(*dm.Q_Sonopaine, data::lerLinhaBotao, data::gravarLinhaBotao);
+    QVERIFY2(botao.isEmpty(), qPrintable(botao.join(QLatin1Char(' '))));
+    const QStringList configuracao =
+        naoCarregados(*dm.TB_Configuracao, data::lerLinhaConfiguracao, data::gravarLinhaConfiguracao);
+    QVERIFY2(configuracao.isEmpty(), qPrintable(configuracao.join(QLatin1Char(' '))));
     // The snapshot of the board reads the same row.
     const std::vector<data::TLinhaBotao> botoes = data::lerBotoes(*dm.Q_Sonopaine);
     QCOMPARE(botoes.size(), size_t(1));
