@@ -9,6 +9,7 @@
 #include "board/U_Sonopaine.h"
 #include "data/ConnectionString.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaPerfil.h"
 #include "platform/files/RegistroCsv.h"
 #include "update/InstalacaoPacote.h"
 
@@ -52,7 +53,7 @@ void registrarFalhas(TDM& dm, TFrmSonopaine& janela) {
   janela.tocador()->setRegistroFalhas([&dm, quadro, registro](int i, const QString& arquivo, const QString& motivo) {
     QString perfil;
     fb::FbDataset* p = dm.Q_PerfilBotoes;
-    if (p->active() && !p->isEmpty()) perfil = p->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
+    if (p->active() && !p->isEmpty()) perfil = data::lerLinhaPerfil(*p).descricao;
     const QString botao = quadro->Linhas.value(i).descricao;
     registro->escrever({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), perfil,
                         botao, arquivo, motivo});

@@ -6,6 +6,7 @@
 #include "board/IdiomaInicial.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaConfiguracao.h"
 #include "editors/U_Opcoes.h"
 #include "i18n/DialogTexts.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,7 +23,7 @@ Application::Application(const QString& folder) {
   // configuration names, so the first press is as fast as any other.
   int placa = 0;
   fb::FbDataset* cfg = dm_->TB_Configuracao;
-  if (cfg->active() && !cfg->isEmpty()) placa = cfg->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).asInteger();
+  if (cfg->active() && !cfg->isEmpty()) placa = data::lerLinhaConfiguracao(*cfg).placa.value_or(0);
   audio::warmUp(placa);
   main_ = criarJanelaPrincipal(*dm_, folder);
   // The start-up instance of the options window is never shown; the options

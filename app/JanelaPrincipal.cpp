@@ -15,6 +15,7 @@
 #include "board/SeguirOutrosTerminais.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaConfiguracao.h"
 #include "editors/U_Botao.h"
 #include "editors/U_Opcoes.h"
 #include "editors/U_PerfilBotao.h"
@@ -27,19 +28,13 @@ namespace sono::app {
 
 namespace {
 
-// An integer of the configuration row; a null value, or no row, reads 0.
-int configuracao(TDM& dm, const char* campo) {
-  fb::FbDataset* t = dm.TB_Configuracao;
-  if (!t->active() || t->isEmpty() || t->fieldIndex(QLatin1String(campo)) < 0) return 0;
-  const fb::FbField f = t->fieldByName(QLatin1String(campo));
-  return f.isNull() ? 0 : f.asInteger();
-}
-
 // Every player takes the device and buffer count the configuration row
 // holds at the moment it starts (an edit not yet saved included).
 void seguirConfiguracao(TDM& dm, playback::TTocadorBotoes* tocador) {
   auto ler = [&dm, tocador] {
-    tocador->setSaida(configuracao(dm, "CFG_PLACASONOPAINE"), configuracao(dm, "CFG_BUFFERSSONOPAINE"));
+    // A null value, or no row, reads 0.
+    const data::TLinhaConfiguracao c = data::lerLinhaConfiguracao(*dm.TB_Configuracao);
+    tocador->setSaida(c.placa.value_or(0), c.buffers.value_or(0));
   };
   for (auto sinal : {&fb::FbDataSource::dataChanged, &fb::FbDataSource::scrolled, &fb::FbDataSource::stateChanged})
     QObject::connect(dm.DS_Configuracao, sinal, tocador, ler);

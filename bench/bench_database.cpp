@@ -5,18 +5,18 @@
 //
 //   bench_database [rounds]
 
-#include "data/DM_Sonopaine.h"
-#include "platform/firebird/FbError.h"
-#include "platform/text/CodePage.h"
-#include "support/data/TestDatabase.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "data/Campos.h"
+#include "data/DM_Sonopaine.h"
+#include "platform/firebird/FbError.h"
+#include "platform/text/CodePage.h"
+#include "support/data/TestDatabase.h"
 
 using namespace sono;
 
@@ -65,7 +65,7 @@ void run(const char* label, bool server, int rounds) {
     }));
     post.add(timed([&] {
       dm.Q_Sonopaine->append();
-      dm.Q_Sonopaine->fieldByName("PBO_CODIGO").setInteger(1);
+      dm.Q_Sonopaine->fieldByName(sono::data::campos::PBO_CODIGO).setInteger(1);
       dm.Q_Sonopaine->post();
     }));
   }

@@ -7,14 +7,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_outros_terminais [rounds] [idle seconds]
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -22,6 +21,7 @@
 
 #include "app/JanelaPrincipal.h"
 #include "board/U_Sonopaine.h"
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
 #include "data/Schema.h"
 #include "platform/firebird/FbError.h"
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     const QString nome = QStringLiteral("Rodada %1").arg(r);
     q->setRecNo(1 + r % q->recordCount());
     q->edit();
-    q->fieldByName("BT_DESCRICAO").setString(nome);
+    q->fieldByName(sono::data::campos::BT_DESCRICAO).setString(nome);
     ouvido = -1;
     q->post();  // applied and committed: the event is posted with it
     relogio.start();

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "board/QuadroBotoes.h"
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
 #include "data/TextoArmazenavel.h"
 #include "platform/text/CodePage.h"
@@ -58,22 +59,22 @@ void TAvisoQuadro::verificados() {
 void TAvisoQuadro::avisar() {
   fb::FbDataset* q = dm_.Q_Sonopaine;
   if (!q->active() || q->recordCount() != quadro_.Linhas.size()) return;
-  const int cCodigo = q->fieldIndex(QStringLiteral("BT_CODIGO"));
-  const int cAtalho = q->fieldIndex(QStringLiteral("BT_ATALHO"));
-  const int cArquivo = q->fieldIndex(QStringLiteral("BT_ARQUIVO"));
-  if (cCodigo < 0 || cAtalho < 0 || cArquivo < 0) return;
+  const int cArquivo = q->fieldIndex(data::campos::BT_ARQUIVO);
+  if (cArquivo < 0) return;
   const QKeyCombination reservada = quadro_.atalhoReservado();
   int tamanho = data::kTamanhoArquivo;
   if (q->column(cArquivo).length > 0) tamanho = static_cast<int>(q->column(cArquivo).length);
 
+  const std::vector<data::TLinhaBotao> linhas = data::lerBotoes(*q);
   QStringList comTecla;
   QStringList comCaminho;
   for (int i = 0; i < quadro_.Linhas.size(); ++i) {
-    const int codigo = static_cast<int>(q->rowValue(i, cCodigo).toInteger());
+    const data::TLinhaBotao& linha = linhas[static_cast<size_t>(i)];
+    const int codigo = linha.codigo;
     // Rows and board out of step (a rebuild is on its way): nothing is said.
     if (codigo != quadro_.Linhas[i].codigo) return;
     const QString nome = QStringLiteral("%1 - %2").arg(i + 1).arg(quadro_.Linhas[i].descricao);
-    const QString atalho = text::fromAnsi(q->rowValue(i, cAtalho).toBytes(), q->codePage());
+    const QString& atalho = linha.atalho;
     if (!atalho.isEmpty() && text::isShortCut(reservada) && text::textToShortCut(atalho) == reservada) {
       const QString chave = QStringLiteral("tecla|%1|%2").arg(codigo).arg(atalho);
       if (!avisados_.contains(chave)) {
@@ -82,7 +83,7 @@ void TAvisoQuadro::avisar() {
       }
     }
     const widgets::TRSpeedButton* b = quadro_.botao(i);
-    const QString caminho = text::fromAnsi(q->rowValue(i, cArquivo).toBytes(), q->codePage());
+    const QString& caminho = linha.arquivo;
     if (b && b->cornerMark() && data::caminhoPossivelmenteAlterado(caminho, tamanho, q->codePage())) {
       const QString chave = QStringLiteral("caminho|%1|%2").arg(codigo).arg(caminho);
       if (!avisados_.contains(chave)) {

@@ -7,6 +7,8 @@
 #include "board/BoardLayout.h"
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaBotao.h"
+#include "data/LinhaPerfil.h"
 #include "data/NovoBotao.h"
 #include "data/OrdemBotoes.h"
 #include "data/TextoArmazenavel.h"
@@ -138,12 +140,12 @@ void TComandosBotao::MoverBotao(int indice, int lugar) {
   fb::FbDataset* q = dm_.Q_Sonopaine;
   if (indice < 0 || indice >= q->recordCount() || lugar < 1) return;
   q->setRecNo(indice + 1);
-  const int perfil = q->fieldByName(QStringLiteral("PBO_CODIGO")).asInteger();
+  const data::TLinhaBotao botao = data::lerLinhaBotao(*q);
+  const int perfil = botao.perfil;
   if (!dm_.ProcedimentosOrdem()) {
     // The sibling product's database has no procedures: the same
     // renumbering, in plain statements and one transaction.
-    data::moverBotaoSemProcedimentos(*q->database(), perfil, q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger(),
-                                     lugar);
+    data::moverBotaoSemProcedimentos(*q->database(), perfil, botao.codigo, lugar);
     q->close();
     q->open();
     janela_.quadro()->MontarBotoes();
@@ -166,7 +168,9 @@ void TComandosBotao::MoverBotao(int indice, int lugar) {
   // the database holds now.
   q->refreshRecord();
   q->edit();
-  q->fieldByName(QStringLiteral("BT_ORDEM")).setInteger(alvo);
+  data::TLinhaBotao movido = data::lerLinhaBotao(*q);
+  movido.ordem = alvo;
+  data::gravarLinhaBotao(*q, movido);
   q->post();
   q->applyUpdates();
   tra->commitRetaining();
@@ -187,7 +191,7 @@ void TComandosBotao::AdicionarArquivos(const QStringList& arquivos) {
   fb::FbDataset* q = dm_.Q_Sonopaine;
   // Without a current profile there is nowhere to put a button.
   if (arquivos.isEmpty() || !perfis->active() || perfis->isEmpty() || !q->active()) return;
-  const fb::FbValue perfil = perfis->fieldByName(QStringLiteral("PBO_CODIGO")).value();
+  const int perfil = data::lerLinhaPerfil(*perfis).codigo;
   const QString icone = data::arquivoIconePadrao(janela_.pastaPrograma());
   const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
   // A file whose path the button could not keep as it is (too long, or with
@@ -222,14 +226,15 @@ void TComandosBotao::AdicionarArquivos(const QStringList& arquivos) {
     for (const QString& arquivo : std::as_const(aceitos)) {
       q->append();
       const QString caminho = QDir::toNativeSeparators(arquivo);
-      q->fieldByName(QStringLiteral("BT_ARQUIVO"))
-          .setString(modoIrmao ? data::copiarParaKyrelPlay(dm_, caminho) : caminho);
-      q->fieldByName(QStringLiteral("BT_DESCRICAO")).setString(data::descricaoDoArquivo(arquivo));
-      q->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
-      q->fieldByName(QStringLiteral("BT_TIPO")).setString(QStringLiteral("E"));
-      q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).setString(icone);
-      q->fieldByName(QStringLiteral("BT_INDEXICONE")).setInteger(data::kIndiceIconePadrao);
-      q->fieldByName(QStringLiteral("PBO_CODIGO")).setValue(perfil);
+      data::TLinhaBotao novo = data::lerLinhaBotao(*q);
+      novo.arquivo = modoIrmao ? data::copiarParaKyrelPlay(dm_, caminho) : caminho;
+      novo.descricao = data::descricaoDoArquivo(arquivo);
+      novo.loop = QStringLiteral("N");
+      novo.tipo = QStringLiteral("E");
+      novo.arquivoIcone = icone;
+      novo.indiceIcone = data::kIndiceIconePadrao;
+      novo.perfil = perfil;
+      data::gravarLinhaBotao(*q, novo);
       q->post();
     }
   } catch (...) {

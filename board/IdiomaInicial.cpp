@@ -7,6 +7,7 @@
 
 #include "board/U_Sonopaine.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaConfiguracao.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LcTranslate.h"
 #include "i18n/LcUnit.h"
@@ -63,7 +64,7 @@ void IdiomaInicial(TFrmSonopaine& janela, TDM& dm) noexcept {
   try {
     QString idiomaSalvo;
     if (dm.TB_Configuracao->active() && !dm.TB_Configuracao->isEmpty())
-      idiomaSalvo = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_IDIOMA")).asString();
+      idiomaSalvo = data::lerLinhaConfiguracao(*dm.TB_Configuracao).idioma;
     CarregarIdioma(janela.CBIdiomas, &janela, arquivoIdioma(janela.pastaPrograma()), idiomaSalvo);
   } catch (const std::exception& e) {
     qWarning("Language at start-up: %s", e.what());

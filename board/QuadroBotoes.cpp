@@ -1,17 +1,18 @@
 #include "board/QuadroBotoes.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QDrag>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "board/ArquivosSoltos.h"
 #include "board/BoardLayout.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaPerfil.h"
 #include "platform/firebird/FbError.h"
 #include "platform/skin/SkinData.h"
 #include "platform/text/FileLookup.h"
@@ -207,11 +208,7 @@ void TQuadroBotoes::criarQuadro() {
 
 int TQuadroBotoes::larguraQuadro() const { return Sonopaine ? Sonopaine->width() : 0; }
 
-int TQuadroBotoes::tamanhoPerfil() const {
-  fb::FbDataset* p = dm_.Q_PerfilBotoes;
-  if (!p->active() || p->isEmpty() || p->fieldIndex(QStringLiteral("PBO_TAMANHO")) < 0) return 0;
-  return p->fieldByName(QStringLiteral("PBO_TAMANHO")).asInteger();
-}
+int TQuadroBotoes::tamanhoPerfil() const { return data::lerLinhaPerfil(*dm_.Q_PerfilBotoes).tamanho.value_or(0); }
 
 int TQuadroBotoes::colunasAtuais() const { return colunasDoQuadro(larguraQuadro(), tamanhoPerfil()); }
 
@@ -366,8 +363,7 @@ void TQuadroBotoes::montar(bool preservar) {
         [&] {
           perfil.clear();
           if (dm_.Q_PerfilBotoes->active()) {
-            if (!dm_.Q_PerfilBotoes->isEmpty() && dm_.Q_PerfilBotoes->fieldIndex(QStringLiteral("PBO_DESCRICAO")) >= 0)
-              perfil = dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_DESCRICAO")).asString();
+            perfil = data::lerLinhaPerfil(*dm_.Q_PerfilBotoes).descricao;
             q->reopen();
             q->fetchAll();
             q->first();
@@ -409,7 +405,10 @@ void TQuadroBotoes::montar(bool preservar) {
   ImageSeq->clear();
   CarregarIconesSequencia();
 
-  const int linhas = dm_.Q_PerfilBotoes->active() && q->active() ? q->recordCount() : 0;
+  // The buttons are made from one reading of the profile's rows.
+  const std::vector<TLinhaBotao> botoes =
+      dm_.Q_PerfilBotoes->active() && q->active() ? data::lerBotoes(*q) : std::vector<TLinhaBotao>();
+  const int linhas = static_cast<int>(botoes.size());
   try {
     PrepararTabelasBotoes(linhas);
     if (linhas > 0) {
@@ -417,10 +416,7 @@ void TQuadroBotoes::montar(bool preservar) {
       // neighbours' areas worked out again.
       conteudo_->hide();
       const int colunas = colunasAtuais();
-      for (int i = 0; i < linhas; ++i) {
-        CriarBotao(i, colunas);
-        q->next();
-      }
+      for (int i = 0; i < linhas; ++i) CriarBotao(i, botoes[static_cast<size_t>(i)], colunas);
       PosicionarBotoes(colunas);
       conteudo_->show();
     }
@@ -476,8 +472,7 @@ void TQuadroBotoes::setAtalhoReservado(QKeyCombination k) {
   atalhosUsados_.insert(k.toCombined());
 }
 
-void TQuadroBotoes::CriarBotao(int i, int colunas) {
-  fb::FbDataset* q = dm_.Q_Sonopaine;
+void TQuadroBotoes::CriarBotao(int i, const TLinhaBotao& linha, int colunas) {
   auto* b = new TRSpeedButton(conteudo_);
   b->setObjectName(QStringLiteral("Botao%1").arg(i + 1));
   b->setProperty(kIndiceProperty, i);
@@ -490,11 +485,10 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
   b->setFont(f);
   Botoes[i] = b;
 
-  const QString descricao = q->fieldByName(QStringLiteral("BT_DESCRICAO")).asString();
+  const QString& descricao = linha.descricao;
   b->setCaption(QuebrarLegenda(descricao, tamanhoDoBotao(larguraQuadro(), colunas) / kPixelsPorCaractere));
   const bool modoIrmao = dm_.ConectaKyrelPlay == QLatin1String("S");
-  b->setHint(alvoDoBotao(q->fieldByName(QStringLiteral("BT_ARQUIVO")).asString(), descricao, modoIrmao,
-                         dm_.ServidorKyrelPlay));
+  b->setHint(alvoDoBotao(linha.arquivo, descricao, modoIrmao, dm_.ServidorKyrelPlay));
   b->setTag(0);
   b->setClickOnPress(true);
   b->setAcceptDrops(true);
@@ -504,18 +498,14 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
   connect(b, &QWidget::customContextMenuRequested, this,
           [this, b](const QPoint& pos) { emit popupSolicitado(b, b->mapToGlobal(pos)); });
 
-  Linhas[i].codigo = q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger();
-  Linhas[i].loop = q->fieldByName(QStringLiteral("BT_LOOP")).asString();
-  Linhas[i].descricao = descricao;
+  Linhas[i] = linha;
 
-  const fb::FbField arquivoIcone = q->fieldByName(QStringLiteral("BT_ARQUIVOICONE"));
-  if (!arquivoIcone.isNull()) {
+  if (!linha.arquivoIcone.isEmpty()) {
     // Found whatever its letter case, and a library named by another
     // system's path (C:\Kyrel\...\Icones.dll) is taken from the installation.
-    const QString arquivo = text::resolveInstallationPath(arquivoIcone.asString(), pastaPrograma_);
+    const QString arquivo = text::resolveInstallationPath(linha.arquivoIcone, pastaPrograma_);
     if (QFileInfo(arquivo).isFile()) {
-      const int icone =
-          AdicionarIcone(arquivo, q->fieldByName(QStringLiteral("BT_INDEXICONE")).asInteger(), ImageBotoes);
+      const int icone = AdicionarIcone(arquivo, linha.indiceIcone.value_or(0), ImageBotoes);
       if (icone >= 0) {
         b->setImages(ImageBotoes, icone);
         b->setTransparent(true);
@@ -524,7 +514,7 @@ void TQuadroBotoes::CriarBotao(int i, int colunas) {
   }
 
   if (QAction* a = AL->action(i)) {
-    const QString atalho = q->fieldByName(QStringLiteral("BT_ATALHO")).asString();
+    const QString& atalho = linha.atalho;
     const QKeyCombination k = atalho.isEmpty() ? QKeyCombination() : text::textToShortCut(atalho);
     // Two buttons naming the same key ("Ctrl+A" and "^a", or an old
     // database's two "F5") would make the key ambiguous and both dead: the

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "board/VerificacaoArquivos.h"
+#include "data/LinhaBotao.h"
 #include "platform/pe/IconCache.h"
 #include "platform/widgets/ActionList.h"
 #include "platform/widgets/Gauge.h"
@@ -30,12 +31,9 @@ class TSkinData;
 
 namespace sono::board {
 
-// What the board keeps of each button's row besides the button itself.
-struct TLinhaBotao {
-  int codigo = 0;     // BT_CODIGO
-  QString loop;       // BT_LOOP as stored ("S" loops)
-  QString descricao;  // BT_DESCRICAO, whole
-};
+// What the board keeps of each button besides the button itself: its row
+// as the board was built from it.
+using TLinhaBotao = data::TLinhaBotao;
 
 class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   Q_OBJECT
@@ -146,7 +144,7 @@ class TQuadroBotoes : public QObject, public playback::IQuadroTocavel {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void CriarBotao(int i, int colunas);
+  void CriarBotao(int i, const TLinhaBotao& linha, int colunas);
   void CarregarIconesSequencia();
   int AdicionarIcone(const QString& arquivo, int indice, widgets::TImageList* lista);
   void PrepararTabelasBotoes(int n);

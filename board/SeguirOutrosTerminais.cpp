@@ -6,6 +6,7 @@
 
 #include "board/QuadroBotoes.h"
 #include "board/U_Sonopaine.h"
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
 #include "platform/firebird/FbError.h"
 
@@ -145,7 +146,7 @@ void TSeguirOutrosTerminais::atualizarPerfis() {
   p->fetchAll();
   // The same profile stays current; one deleted elsewhere gives way to the
   // first.
-  if (atual.isNull() || !p->locate(QStringLiteral("PBO_CODIGO"), atual)) p->first();
+  if (atual.isNull() || !p->locate(data::campos::PBO_CODIGO, atual)) p->first();
   if (assinaturaPerfis(p) != antes && !p->isEmpty()) janela_.CBPerfil->setKeyValue(p->field(0).asString());
 }
 

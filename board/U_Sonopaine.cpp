@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include "board/IdiomaInicial.h"
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaConfiguracao.h"
 #include "platform/skin/SkinData.h"
 #include "platform/text/FileLookup.h"
 #include "platform/text/ShortCut.h"
@@ -150,7 +152,7 @@ void TFrmSonopaine::montarBarraSuperior() {
   CBPerfil = new sono::widgets::TDBLookupComboBox(PPerfil);
   CBPerfil->setObjectName(QStringLiteral("CBPerfil"));
   CBPerfil->setGeometry(42, 5, 200, 22);
-  CBPerfil->setListSource(dm_.DS_PerfilBotoes, QStringLiteral("PBO_CODIGO"), QStringLiteral("PBO_DESCRICAO"));
+  CBPerfil->setListSource(dm_.DS_PerfilBotoes, sono::data::campos::PBO_CODIGO, sono::data::campos::PBO_DESCRICAO);
   connect(CBPerfil, &sono::widgets::TDBLookupComboBox::clicked, this, &TFrmSonopaine::CBPerfilClick);
   PPerfil->installEventFilter(this);
   h->addWidget(PPerfil, 1);
@@ -301,7 +303,7 @@ void TFrmSonopaine::FormCreate() {
   try {
     const QString skins = sono::text::findCaseInsensitive(pasta_, QStringLiteral("skins"));
     if (sd1_ && QFileInfo(skins).isDir() && dm_.TB_Configuracao->active() && !dm_.TB_Configuracao->isEmpty()) {
-      QString nome = dm_.TB_Configuracao->fieldByName(QStringLiteral("CFG_SKIN")).asString();
+      QString nome = sono::data::lerLinhaConfiguracao(*dm_.TB_Configuracao).skin;
       if (nome.isEmpty()) nome = QStringLiteral("Nenhum");
       if (nome != QLatin1String("Nenhum")) {
         sd1_->setSkinFile(sono::text::findCaseInsensitive(skins, nome + QStringLiteral(".skn")));

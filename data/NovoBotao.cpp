@@ -6,6 +6,9 @@
 
 #include "data/DM_Sonopaine.h"
 #include "platform/files/NetworkPath.h"
+#include "platform/firebird/FbDataset.h"
+#include "platform/firebird/FbStatement.h"
+#include "platform/text/CodePage.h"
 
 namespace sono::data {
 
@@ -46,6 +49,17 @@ QString copiarParaKyrelPlay(const TDM& dm, const QString& arquivo) {
     return arquivo;
   }
   return destino;
+}
+
+bool atalhoEmUso(fb::FbDataset& botoes, const QString& atalho, const fb::FbValue& perfil, int codigo) {
+  fb::FbStatement st(*botoes.database(), *botoes.transaction(),
+                     "Select BT_Atalho from TB_Sonopaine where BT_Atalho = :Atalho and PBO_Codigo = :Perfil and "
+                     "BT_Codigo <> :Codigo");
+  st.setParam(QStringLiteral("Atalho"), fb::FbValue(text::toAnsi(atalho, botoes.codePage())));
+  st.setParam(QStringLiteral("Perfil"), perfil);
+  st.setParam(QStringLiteral("Codigo"), fb::FbValue(codigo));
+  st.execute();
+  return !st.rows().isEmpty();
 }
 
 }  // namespace sono::data

@@ -6,6 +6,11 @@
 
 class TDM;
 
+namespace sono::fb {
+class FbDataset;
+class FbValue;
+}  // namespace sono::fb
+
 namespace sono::data {
 
 // The icon a new button takes: icon 105 of the installation's icon library,
@@ -28,5 +33,10 @@ QString copiarParaKyrelPlay(const TDM& dm, const QString& arquivo);
 // Where that copy goes: the sibling folder and the file's name; empty for
 // a path without a file name.
 QString destinoKyrelPlay(const TDM& dm, const QString& arquivo);
+
+// Whether a button of profile `perfil` other than button `codigo` already
+// has the key `atalho` (as stored). Asked of the database of `botoes`, in
+// its transaction; raises FbError.
+bool atalhoEmUso(fb::FbDataset& botoes, const QString& atalho, const fb::FbValue& perfil, int codigo);
 
 }  // namespace sono::data

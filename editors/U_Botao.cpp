@@ -9,14 +9,15 @@
 #include <QTimer>
 #include <optional>
 
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
 #include "data/NovoBotao.h"
 #include "data/TextoArmazenavel.h"
 #include "editors/ConflitoEdicao.h"
-#include "platform/firebird/FbError.h"
 #include "i18n/LcTranslate.h"
 #include "platform/audio/AudioFileTypes.h"
 #include "platform/files/NetworkPath.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/pe/IconFile.h"
 #include "platform/text/CodePage.h"
@@ -144,9 +145,9 @@ void TFrmBotoes::montarJanela() {
   connect(DBEdit2, &QLineEdit::textChanged, this, [this] { esperaLoudness_->start(); });
 
   fb::FbDataSource* ds = dm_.DS_Sonopaine;
-  DBCheckBox1->setDataSource(ds, QStringLiteral("BT_LOOP"));
-  DBEdit2->setDataSource(ds, QStringLiteral("BT_ARQUIVO"));
-  DBEdit1->setDataSource(ds, QStringLiteral("BT_DESCRICAO"));
+  DBCheckBox1->setDataSource(ds, data::campos::BT_LOOP);
+  DBEdit2->setDataSource(ds, data::campos::BT_ARQUIVO);
+  DBEdit1->setDataSource(ds, data::campos::BT_DESCRICAO);
   BNovo->db().setDataSource(ds);
   BGravar->db().setDataSource(ds);
   BNovo->db().afterAction = [this](bool& erro) { BNovoAfterAction(erro); };
@@ -180,14 +181,14 @@ void TFrmBotoes::FormActivate() {
   } else if (Modo == QLatin1String("Alterar")) {
     try {
       q->edit();
-      MostrarIcone(q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).asString(),
-                   q->fieldByName(QStringLiteral("BT_INDEXICONE")).asInteger());
+      MostrarIcone(q->fieldByName(data::campos::BT_ARQUIVOICONE).asString(),
+                   q->fieldByName(data::campos::BT_INDEXICONE).asInteger());
     } catch (const std::exception& e) {
       dialogs::showException(e, this);
     }
   }
-  if (q->active() && q->fieldIndex(QStringLiteral("BT_ATALHO")) >= 0) {
-    const QString atalho = q->fieldByName(QStringLiteral("BT_ATALHO")).asString();
+  if (q->active() && q->fieldIndex(data::campos::BT_ATALHO) >= 0) {
+    const QString atalho = q->fieldByName(data::campos::BT_ATALHO).asString();
     if (!atalho.isEmpty()) EdHotKey->setHotKeyText(atalho);
   }
 }
@@ -195,7 +196,7 @@ void TFrmBotoes::FormActivate() {
 void TFrmBotoes::BNovoAfterAction(bool& erro) {
   // A row that could not be started has nothing to fill.
   if (erro) return;
-  dm_.Q_Sonopaine->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
+  dm_.Q_Sonopaine->fieldByName(data::campos::BT_LOOP).setString(QStringLiteral("N"));
   EdHotKey->setHotKey(QKeyCombination(Qt::Key_unknown));
   MostrarIcone(data::arquivoIconePadrao(pasta_), data::kIndiceIconePadrao);
   BitBtn1->setFocus();
@@ -268,8 +269,8 @@ void TFrmBotoes::BitBtn1Click() {
   arquivoDigitado_ = QString();
   fb::FbDataset* q = dm_.Q_Sonopaine;
   q->edit();
-  q->fieldByName(QStringLiteral("BT_ARQUIVO")).setString(QDir::toNativeSeparators(arquivo));
-  q->fieldByName(QStringLiteral("BT_DESCRICAO")).setString(data::descricaoDoArquivo(arquivo));
+  q->fieldByName(data::campos::BT_ARQUIVO).setString(QDir::toNativeSeparators(arquivo));
+  q->fieldByName(data::campos::BT_DESCRICAO).setString(data::descricaoDoArquivo(arquivo));
 }
 
 namespace {
@@ -334,14 +335,13 @@ void TFrmBotoes::BGravarBeforeAction(bool&) {
   conflito_ = false;
   fb::FbDataset* q = dm_.Q_Sonopaine;
   q->edit();
-  q->fieldByName(QStringLiteral("BT_TIPO")).setString(QStringLiteral("E"));
-  if (!DBCheckBox1->isChecked()) q->fieldByName(QStringLiteral("BT_LOOP")).setString(QStringLiteral("N"));
-  q->fieldByName(QStringLiteral("BT_ARQUIVOICONE")).setString(arquivoIcone_);
-  q->fieldByName(QStringLiteral("BT_INDEXICONE")).setInteger(indiceIcone_);
-  q->fieldByName(QStringLiteral("PBO_CODIGO"))
-      .setValue(dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_CODIGO")).value());
+  q->fieldByName(data::campos::BT_TIPO).setString(QStringLiteral("E"));
+  if (!DBCheckBox1->isChecked()) q->fieldByName(data::campos::BT_LOOP).setString(QStringLiteral("N"));
+  q->fieldByName(data::campos::BT_ARQUIVOICONE).setString(arquivoIcone_);
+  q->fieldByName(data::campos::BT_INDEXICONE).setInteger(indiceIcone_);
+  q->fieldByName(data::campos::PBO_CODIGO).setValue(dm_.Q_PerfilBotoes->fieldByName(data::campos::PBO_CODIGO).value());
   const QString atalho = EdHotKey->hotKeyText();
-  q->fieldByName(QStringLiteral("BT_ATALHO")).setString(atalho);
+  q->fieldByName(data::campos::BT_ATALHO).setString(atalho);
   // The stop-all key stops everything before any button could take it.
   if (!atalho.isEmpty() && text::isShortCut(teclaPararTudo_) && text::textToShortCut(atalho) == teclaPararTudo_) {
     dialogs::showMessage(lblTeclaPararTudoNaoPodeSerAtalho->text().arg(atalho));
@@ -352,14 +352,14 @@ void TFrmBotoes::BGravarBeforeAction(bool&) {
   // A path typed by hand is held to what the choice is held to: as typed,
   // since the row already holds it as it would be stored (with "?").
   const QString arquivo =
-      arquivoDigitado_.isNull() ? q->fieldByName(QStringLiteral("BT_ARQUIVO")).asString() : arquivoDigitado_;
+      arquivoDigitado_.isNull() ? q->fieldByName(data::campos::BT_ARQUIVO).asString() : arquivoDigitado_;
   if (!CaminhoArmazenavel(arquivo)) {
     conflito_ = true;
     corrigir_ = DBEdit2;
     throw EAbort();
   }
   if (dm_.ConectaKyrelPlay == QLatin1String("S")) {
-    fb::FbField arquivo = q->fieldByName(QStringLiteral("BT_ARQUIVO"));
+    fb::FbField arquivo = q->fieldByName(data::campos::BT_ARQUIVO);
     arquivo.setString(data::copiarParaKyrelPlay(dm_, arquivo.asString()));
   }
   if (AtalhoEmUso(atalho)) {
@@ -419,12 +419,12 @@ void TFrmBotoes::AlteradoEmOutroTerminal() {
     }
     const bool apagado = outro.isEmpty();
     const QList<editors::TCampoConflito> campos{
-        editors::CampoConflito(*q, outro, QStringLiteral("BT_ARQUIVO"), Label3->text()),
-        editors::CampoConflito(*q, outro, QStringLiteral("BT_DESCRICAO"), Label1->text()),
-        editors::CampoConflito(*q, outro, QStringLiteral("BT_LOOP"), DBCheckBox1->text()),
-        editors::CampoConflito(*q, outro, QStringLiteral("BT_ATALHO"), Label4->text()),
-        editors::CampoConflito(*q, outro, QStringLiteral("BT_ARQUIVOICONE"), BAlteraIcone->text()),
-        editors::CampoConflito(*q, outro, QStringLiteral("BT_INDEXICONE"), BAlteraIcone->text()),
+        editors::CampoConflito(*q, outro, data::campos::BT_ARQUIVO, Label3->text()),
+        editors::CampoConflito(*q, outro, data::campos::BT_DESCRICAO, Label1->text()),
+        editors::CampoConflito(*q, outro, data::campos::BT_LOOP, DBCheckBox1->text()),
+        editors::CampoConflito(*q, outro, data::campos::BT_ATALHO, Label4->text()),
+        editors::CampoConflito(*q, outro, data::campos::BT_ARQUIVOICONE, BAlteraIcone->text()),
+        editors::CampoConflito(*q, outro, data::campos::BT_INDEXICONE, BAlteraIcone->text()),
     };
     if (!editors::ManterMeusValores(textos, campos, apagado, this)) {
       // The other terminal's button stands: this change is dropped and the
@@ -457,14 +457,8 @@ void TFrmBotoes::AlteradoEmOutroTerminal() {
 
 bool TFrmBotoes::AtalhoEmUso(const QString& atalho) {
   fb::FbDataset* q = dm_.Q_Sonopaine;
-  fb::FbStatement st(*q->database(), *q->transaction(),
-                     "Select BT_Atalho from TB_Sonopaine where BT_Atalho = :Atalho and PBO_Codigo = :Perfil and "
-                     "BT_Codigo <> :Codigo");
-  st.setParam(QStringLiteral("Atalho"), fb::FbValue(text::toAnsi(atalho, q->codePage())));
-  st.setParam(QStringLiteral("Perfil"), dm_.Q_PerfilBotoes->fieldByName(QStringLiteral("PBO_CODIGO")).value());
-  st.setParam(QStringLiteral("Codigo"), fb::FbValue(q->fieldByName(QStringLiteral("BT_CODIGO")).asInteger()));
-  st.execute();
-  return !st.rows().isEmpty();
+  return data::atalhoEmUso(*q, atalho, dm_.Q_PerfilBotoes->fieldByName(data::campos::PBO_CODIGO).value(),
+                           q->fieldByName(data::campos::BT_CODIGO).asInteger());
 }
 
 void TFrmBotoes::FormClose() {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/ConflitoEdicao.h"
 #include "editors/PlacasSom.h"
@@ -243,11 +244,11 @@ void TFrmOpcoes::FormCreate() {
 
   // Buffers: the spin and the label follow the slider from the start.
   sliderBufferSizeSonopaine->setValue(
-      PosicaoBuffers(configuracao(dm_, QStringLiteral("CFG_BUFFERSSONOPAINE")), kBuffersMinimo, kBuffersMaximo));
+      PosicaoBuffers(configuracao(dm_, data::campos::CFG_BUFFERSSONOPAINE), kBuffersMinimo, kBuffersMaximo));
   sliderBufferSizeSonopaineChange(sliderBufferSizeSonopaine);
 
   // Skins.
-  const QString selecionar = SkinArmazenada(textoConfiguracao(dm_, QStringLiteral("CFG_SKIN")));
+  const QString selecionar = SkinArmazenada(textoConfiguracao(dm_, data::campos::CFG_SKIN));
   cbSkin->clear();
   cbSkin->addItems(ItensSkin(SkinsInstaladas(pasta_)));
   cbSkin->setCurrentIndex(cbSkin->findText(selecionar, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -273,7 +274,7 @@ void TFrmOpcoes::ListarPlacas() {
   SonopaineCombo->clear();
   SonopaineCombo->addItems(placas);
   rotularPadrao();
-  SonopaineCombo->setCurrentIndex(EntradaPlaca(configuracao(dm_, QStringLiteral("CFG_PLACASONOPAINE")),
+  SonopaineCombo->setCurrentIndex(EntradaPlaca(configuracao(dm_, data::campos::CFG_PLACASONOPAINE),
                                                WaveOutSonopaine->deviceID(), SonopaineCombo->count()));
 }
 
@@ -297,7 +298,7 @@ void TFrmOpcoes::FormShow() {
       else
         t->edit();
     }
-    fb::FbField codigo = t->fieldByName(QStringLiteral("CFG_CODIGO"));
+    fb::FbField codigo = t->fieldByName(data::campos::CFG_CODIGO);
     if (codigo.isNull() || codigo.asInteger() != 1) codigo.setInteger(1);
   } catch (const std::exception& e) {
     dialogs::showException(e, this);
@@ -364,12 +365,12 @@ void TFrmOpcoes::AtualizarRotuloBuffer() { labelBufferSizeSonopaine->setText(Rot
 
 void TFrmOpcoes::SBSalvarClick() {
   fb::FbTable* t = dm_.TB_Configuracao;
-  t->fieldByName(QStringLiteral("CFG_SKIN")).setString(cbSkin->currentIndex() >= 0 ? cbSkin->currentText() : QString());
-  t->fieldByName(QStringLiteral("CFG_IDIOMA"))
+  t->fieldByName(data::campos::CFG_SKIN).setString(cbSkin->currentIndex() >= 0 ? cbSkin->currentText() : QString());
+  t->fieldByName(data::campos::CFG_IDIOMA)
       .setString(CBIdiomas->currentIndex() >= 0 ? CBIdiomas->currentText() : QString());
-  t->fieldByName(QStringLiteral("CFG_BUFFERSSONOPAINE")).setInteger(sliderBufferSizeSonopaine->value());
+  t->fieldByName(data::campos::CFG_BUFFERSSONOPAINE).setInteger(sliderBufferSizeSonopaine->value());
   if (SonopaineCombo->currentIndex() >= 0)
-    t->fieldByName(QStringLiteral("CFG_PLACASONOPAINE")).setInteger(SonopaineCombo->currentIndex() - 1);
+    t->fieldByName(data::campos::CFG_PLACASONOPAINE).setInteger(SonopaineCombo->currentIndex() - 1);
   try {
     dm_.GravarConfiguracao();
   } catch (const fb::FbConflict&) {
@@ -399,10 +400,10 @@ bool TFrmOpcoes::AlteradoEmOutroTerminal() {
       return false;
     }
     const QList<editors::TCampoConflito> campos{
-        editors::CampoConflito(*t, outro, QStringLiteral("CFG_SKIN"), Label54->text()),
-        editors::CampoConflito(*t, outro, QStringLiteral("CFG_IDIOMA"), Label1->text()),
-        editors::CampoConflito(*t, outro, QStringLiteral("CFG_PLACASONOPAINE"), Label2->text()),
-        editors::CampoConflito(*t, outro, QStringLiteral("CFG_BUFFERSSONOPAINE"), Label3->text()),
+        editors::CampoConflito(*t, outro, data::campos::CFG_SKIN, Label54->text()),
+        editors::CampoConflito(*t, outro, data::campos::CFG_IDIOMA, Label1->text()),
+        editors::CampoConflito(*t, outro, data::campos::CFG_PLACASONOPAINE, Label2->text()),
+        editors::CampoConflito(*t, outro, data::campos::CFG_BUFFERSSONOPAINE, Label3->text()),
     };
     if (!editors::ManterMeusValores(textos, campos, outro.isEmpty(), this)) {
       // The other terminal's options stand: this terminal takes them and
@@ -425,7 +426,7 @@ bool TFrmOpcoes::AlteradoEmOutroTerminal() {
 
 void TFrmOpcoes::aplicarSkin() {
   skin::TSkinData* sd1 = dm_.sd1;
-  const QString nome = SkinArmazenada(textoConfiguracao(dm_, QStringLiteral("CFG_SKIN")));
+  const QString nome = SkinArmazenada(textoConfiguracao(dm_, data::campos::CFG_SKIN));
   if (nome != kSkinNenhum) {
     sd1->setSkinFile(ArquivoSkin(pasta_, nome));
     if (!sd1->active()) sd1->setActive(true);
@@ -439,7 +440,7 @@ void TFrmOpcoes::SBCancelarClick() {
   // The changes go first, so the lists show what is stored also after a
   // save the database refused.
   t->cancel();
-  const QString skin = SkinArmazenada(textoConfiguracao(dm_, QStringLiteral("CFG_SKIN")));
+  const QString skin = SkinArmazenada(textoConfiguracao(dm_, data::campos::CFG_SKIN));
   cbSkin->setCurrentIndex(cbSkin->findText(skin, Qt::MatchExactly | Qt::MatchCaseSensitive));
   if (cbSkin->currentIndex() >= 0) mostrarPrevia(skin);
   QList<qint32> ids;
@@ -448,7 +449,7 @@ void TFrmOpcoes::SBCancelarClick() {
     ids << CBIdiomas->itemData(i).toInt();
     nomes << CBIdiomas->itemText(i);
   }
-  const QString idioma = textoConfiguracao(dm_, QStringLiteral("CFG_IDIOMA"));
+  const QString idioma = textoConfiguracao(dm_, data::campos::CFG_IDIOMA);
   CBIdiomas->setCurrentIndex(idioma.isEmpty() ? -1 : i18n::LcFindLanguageByName(idioma, ids, nomes));
 }
 

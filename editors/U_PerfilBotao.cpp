@@ -4,10 +4,11 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "data/Campos.h"
 #include "data/DM_Sonopaine.h"
 #include "editors/ConflitoEdicao.h"
-#include "platform/firebird/FbError.h"
 #include "i18n/LcTranslate.h"
+#include "platform/firebird/FbError.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SilentAbort.h"
 
@@ -17,7 +18,7 @@ using widgets::TDBAction;
 
 namespace {
 
-const QString kCodigo = QStringLiteral("PBO_CODIGO");
+const QString kCodigo = data::campos::PBO_CODIGO;
 
 QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto, const QRect& r) {
   auto* l = new QLabel(texto, parent);
@@ -100,9 +101,9 @@ void TFrmPerfilBotao::montarJanela() {
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setGeometry(8, 84, 380, 163);
   DBGrid1->setColumns({
-      {QStringLiteral("PBO_DESCRICAO"), QStringLiteral("Descrição"), 258, Qt::AlignLeft | Qt::AlignVCenter,
+      {data::campos::PBO_DESCRICAO, QStringLiteral("Descrição"), 258, Qt::AlignLeft | Qt::AlignVCenter,
        Qt::AlignCenter},
-      {QStringLiteral("PBO_TAMANHO"), QStringLiteral("Tamanho"), 66, Qt::AlignCenter, Qt::AlignCenter},
+      {data::campos::PBO_TAMANHO, QStringLiteral("Tamanho"), 66, Qt::AlignCenter, Qt::AlignCenter},
   });
 
   lblTodosBotoesPertencentesEstePerfilSeraoExcluidos =
@@ -116,8 +117,8 @@ void TFrmPerfilBotao::montarJanela() {
   RotulosConflito = editors::CriarRotulosConflito(Panel1);
 
   fb::FbDataSource* ds = dm_.DS_PerfilBotoes;
-  DBEdit1->setDataSource(ds, QStringLiteral("PBO_DESCRICAO"));
-  DBComboBox1->setDataSource(ds, QStringLiteral("PBO_TAMANHO"));
+  DBEdit1->setDataSource(ds, data::campos::PBO_DESCRICAO);
+  DBComboBox1->setDataSource(ds, data::campos::PBO_TAMANHO);
   DBGrid1->setDataSource(ds);
   for (widgets::TDBSpeedButton* b : {SBNovo, SBSalvar, SBCancelar, SBExcluir}) b->db().setDataSource(ds);
   SBNovo->db().afterAction = [this](bool& erro) { SBNovoAfterAction(erro); };
@@ -197,8 +198,8 @@ void TFrmPerfilBotao::AlteradoEmOutroTerminal() {
       return;
     }
     const QList<editors::TCampoConflito> campos{
-        editors::CampoConflito(*q, outro, QStringLiteral("PBO_DESCRICAO"), Label1->text()),
-        editors::CampoConflito(*q, outro, QStringLiteral("PBO_TAMANHO"), Label2->text()),
+        editors::CampoConflito(*q, outro, data::campos::PBO_DESCRICAO, Label1->text()),
+        editors::CampoConflito(*q, outro, data::campos::PBO_TAMANHO, Label2->text()),
     };
     if (!editors::ManterMeusValores(textos, campos, outro.isEmpty(), this)) {
       // The other terminal's profile stands; the list shows it.

@@ -1,6 +1,7 @@
 #include "update/Identificacao.h"
 
 #include "data/DM_Sonopaine.h"
+#include "data/LinhaConfiguracao.h"
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbStatement.h"
 #include "platform/firebird/FbTransaction.h"
@@ -59,8 +60,9 @@ QString gravarIdentificacao(TDM& dm, const QString& identificador) {
 Identificacao identificacaoCarregada(TDM& dm) {
   Identificacao id;
   if (!dm.TB_Configuracao->active() || dm.TB_Configuracao->isEmpty()) return id;
-  id.guid = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_GUID")).asString();
-  id.versao = dm.TB_Configuracao->fieldByName(QStringLiteral("CFG_VERSAO")).asString();
+  const data::TLinhaConfiguracao c = data::lerLinhaConfiguracao(*dm.TB_Configuracao);
+  id.guid = c.guid;
+  id.versao = c.versao;
   return id;
 }
 

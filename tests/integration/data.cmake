@@ -29,3 +29,8 @@ sono_add_test(test_database_wait
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_esperabanco.cpp
   LIBS sono_data
   LABELS data)
+
+sono_add_test(test_typed_rows
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/tst_linhas.cpp
+  LIBS sono_data
+  LABELS data)
